@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+namespace platform {
+// The folder that holds the running executable, without a trailing separator.
+std::string ExecutableDirectory();
+} // namespace platform
