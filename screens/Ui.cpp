@@ -1,0 +1,232 @@
+#include "Ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ui {
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return { Px(left), Px(top), Px(width), Px(height) };
+}
+
+QFont Mincho(qreal pointSize)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("ＭＳ 明朝"), QStringLiteral("MS Mincho"),
+        QStringLiteral("IPAex明朝"), QStringLiteral("IPAexMincho"), QStringLiteral("IPA明朝"),
+        QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP"),
+        QStringLiteral("Source Han Serif JP"), QStringLiteral("serif") });
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
+    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+{
+    // Lines end in CR LF in the program's texts; the box breaks lines at LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, title, shown, buttons, parent);
+    if (auto* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (auto* yes = box.button(QMessageBox::Yes)) {
+        yes->setText(QStringLiteral("はい"));
+        box.setDefaultButton(QMessageBox::Yes);
+    }
+    if (auto* no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("いいえ"));
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidget* parent)
+{
+    return [parent](const std::string& text, const std::string& title) {
+        MsgBox(parent, QString::fromStdString(text), QString::fromStdString(title),
+            QMessageBox::Ok, QMessageBox::Warning);
+    };
+}
+
+QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::Alignment align,
+    const QFont& font, bool opaque, bool border)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setFont(font);
+    label->setAutoFillBackground(opaque);
+    if (border)
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return label;
+}
+
+Shape::Shape(QWidget* parent, const QRect& place, int lineWidth, QColor fill)
+    : QWidget(parent)
+    , lineWidth_(lineWidth)
+    , fill_(fill)
+{
+    setGeometry(place);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (fill_.isValid())
+        painter.fillRect(rect(), fill_);
+    if (lineWidth_ > 0) {
+        // The line lies inside the shape's bounds.
+        painter.setPen(QPen(palette().color(QPalette::WindowText), lineWidth_, Qt::SolidLine,
+            Qt::SquareCap, Qt::MiterJoin));
+        const int inset = lineWidth_ / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -(lineWidth_ - inset), -(lineWidth_ - inset)));
+    }
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+// ---- the end of the process ----
+
+namespace {
+    std::function<void()> g_terminate;
+}
+
+void TerminateProcess()
+{
+    if (g_terminate) {
+        g_terminate();
+        return;
+    }
+    std::_Exit(0);
+}
+
+void SetTerminateForTesting(std::function<void()> terminate) { g_terminate = std::move(terminate); }
+
+// ---- close handling ----
+
+namespace {
+    std::vector<Form*>& OpenForms()
+    {
+        static std::vector<Form*> forms;
+        return forms;
+    }
+    bool g_sessionEnding = false;
+} // namespace
+
+Form::Form(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    OpenForms().push_back(this);
+}
+
+Form::~Form() { std::erase(OpenForms(), this); }
+
+Form* Form::Newest() { return OpenForms().empty() ? nullptr : OpenForms().back(); }
+
+void Form::Unload()
+{
+    unloading_ = true;
+    close();
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    std::int16_t mode = CloseByProgram;
+    if (g_sessionEnding)
+        mode = CloseBySession;
+    else if (!unloading_ && event->spontaneous())
+        mode = CloseByPlayer;
+    unloading_ = false;
+
+    std::int16_t cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel != 0)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        CentreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void SetSessionEnding() { g_sessionEnding = true; }
+
+bool ConfirmExit(QWidget* parent)
+{
+    return MsgBox(parent, QStringLiteral("「ことのは札」を終了します。よろしいですか？"),
+               QStringLiteral("終了確認"), QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Question)
+        == QMessageBox::Yes;
+}
+
+void SystemClose()
+{
+    if (Form* form = Form::Newest()) {
+        std::int16_t cancel = 0;
+        form->Form_QueryUnload(cancel, CloseByTaskManager);
+        return;
+    }
+    TerminateProcess();
+}
+
+namespace {
+    int g_signalPipe[2] = { -1, -1 };
+
+    extern "C" void OnSignal(int)
+    {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+        errno = saved;
+    }
+} // namespace
+
+void InstallSystemCloseHandling()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char buffer[64];
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        SystemClose();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
+        ::sigaction(sig, &action, nullptr);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [] { SetSessionEnding(); });
+}
+
+} // namespace ui

@@ -1,0 +1,59 @@
+#include "frmInit.h"
+
+#include "GameState.h"
+#include "HighScores.h"
+#include "M_Function.h"
+#include "NativePath.h"
+#include "SingleInstance.h"
+#include "Ui.h"
+#include "frmTitle.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <chrono>
+
+frmInit::frmInit(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmInit"));
+    setFixedSize(ui::Px(1455), ui::Px(1935));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    Timer1.setInterval(3000);
+    connect(&Timer1, &QTimer::timeout, this, &frmInit::Timer1_Timer);
+    Timer1.start();
+    Form_Load();
+}
+
+void frmInit::Form_Load()
+{
+    const auto seed = static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+    modProg::EntryActions(modProg::State(),
+        { &platform::AnotherInstanceRunning, &ui::TerminateProcess, seed });
+}
+
+void frmInit::Timer1_Timer()
+{
+    Timer1.stop();
+    LoadHighScores(modProg::State(), NativePath(M_Function::GetAppPath() + kScoreFile),
+        ui::WarningBoxOver(this));
+    auto* title = new frmTitle();
+    title->show();
+    hide();
+}
+
+void frmInit::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    static const QPixmap picture(QStringLiteral(":/images/splash.bmp"));
+    painter.drawPixmap(0, 0, picture);
+    // Shape1: a one-pixel frame in the window-text colour around the whole window.
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,103 @@
+#include "frmTitle.h"
+
+#include "GameRules.h"
+#include "GameState.h"
+#include "frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+frmTitle::frmTitle(QWidget* parent)
+    : ui::Form(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmTitle"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(ui::Px(7590), ui::Px(5385));
+    setFont(ui::Mincho(12));
+
+    Shape1 = new ui::Shape(this, ui::TwipsRect(120, 180, 7335, 1755), 0, QColor(0, 0, 192));
+
+    lblTitle = ui::MakeLabel(this, ui::TwipsRect(120, 300, 7275, 1455),
+        QStringLiteral("ことのは札"), Qt::AlignHCenter, ui::Mincho(72), false);
+    QPalette white = lblTitle->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    lblTitle->setPalette(white);
+
+    Label1 = ui::MakeLabel(this, ui::TwipsRect(120, 2100, 7275, 375),
+        QStringLiteral("挑戦するステージを選んでください"), Qt::AlignHCenter, ui::Mincho(15.75),
+        false);
+
+    for (int i = 0; i < 3; ++i) {
+        const int top = 2580 + 720 * i;
+        auto* button = new QPushButton(this);
+        button->setGeometry(ui::TwipsRect(360, top, 1755, 555));
+        button->setObjectName(QStringLiteral("cmdLevel%1").arg(i));
+        connect(button, &QPushButton::clicked, this,
+            [this, i] { cmdLevel_Click(static_cast<std::int16_t>(i)); });
+        cmdLevel[static_cast<std::size_t>(i)] = button;
+        lblBestScore[static_cast<std::size_t>(i)] = ui::MakeLabel(this,
+            ui::TwipsRect(2340, top + 120, 2295, 315), QStringLiteral("最高得点："),
+            Qt::AlignLeft, font(), true);
+        lblWorldScore[static_cast<std::size_t>(i)] = ui::MakeLabel(this,
+            ui::TwipsRect(4860, top + 120, 2295, 315), QStringLiteral("世界記録："),
+            Qt::AlignLeft, font(), true);
+    }
+    setTabOrder(cmdLevel[0], cmdLevel[1]);
+    setTabOrder(cmdLevel[1], cmdLevel[2]);
+
+    Label2 = ui::MakeLabel(this, ui::TwipsRect(120, 4860, 7275, 375),
+        QStringLiteral("制作　ことのは札制作チーム　2026"), Qt::AlignHCenter, ui::Mincho(15.75), false);
+
+    TimerInit.setInterval(50);
+    connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);
+    TimerInit.start();
+    Form_Load();
+    cmdLevel[0]->setFocus();
+}
+
+void frmTitle::Form_Load() { TimerInit.start(); }
+
+void frmTitle::TimerInit_Timer()
+{
+    TimerInit.stop();
+    setWindowTitle(Text(ProgramCaption()));
+    const GameState& state = modProg::State();
+    for (std::size_t i = 0; i < 3; ++i) {
+        cmdLevel[i]->setText(Text(state.StageName[i]));
+        lblBestScore[i]->setText(QStringLiteral("最高得点：%1").arg(state.BestScore[i]));
+        lblWorldScore[i]->setText(QStringLiteral("世界記録：%1").arg(state.WorldRecord[i]));
+    }
+}
+
+void frmTitle::cmdLevel_Click(std::int16_t Index)
+{
+    modProg::State().SelectedStage = Index;
+    auto* game = new frmMain();
+    game->show();
+    Unload();
+}
+
+void frmTitle::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
+{
+    switch (UnloadMode) {
+    case ui::CloseByPlayer:
+        if (ui::ConfirmExit(this))
+            ui::TerminateProcess();
+        else
+            Cancel = -1;
+        break;
+    case ui::CloseByProgram:
+        break;
+    default:
+        ui::TerminateProcess();
+        break;
+    }
+}

@@ -1,0 +1,181 @@
+// A whole game through the real windows: stage choice, 30 answers by clicking the button
+// whose kanji has the reading asked, the score message, the answer list, back to the title.
+
+#include "ScreensTest.h"
+
+#include "GameState.h"
+#include "HighScores.h"
+#include "M_Function.h"
+#include "NativePath.h"
+#include "Random.h"
+#include "frmAnswer.h"
+#include "frmMain.h"
+#include "frmTitle.h"
+#include "modQuizData.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+std::vector<std::string> g_mci;
+std::uint32_t RecordMci(const char* command, char* buffer, unsigned length, void*)
+{
+    g_mci.emplace_back(command);
+    if (buffer != nullptr && length > 0)
+        buffer[0] = '\0';
+    return 0;
+}
+int NoSound(const char*, unsigned) { return 1; }
+
+class GameFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameState& state = modProg::State();
+        state = GameState {};
+        modProg::EntryActions(state, { [] { return false; }, [] {}, 1 });
+        scoreFile = NativePath(M_Function::GetAppPath() + kScoreFile);
+        std::filesystem::remove(scoreFile);
+        LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
+        modProg::SetRandomSource(&rnd);
+        frmMain::TickSource = [this] { return now; };
+        M_Function::SetServices({ &RecordMci, &NoSound });
+        g_mci.clear();
+    }
+    void TearDown() override
+    {
+        modProg::SetRandomSource(nullptr);
+        M_Function::SetServices(M_Function::DefaultServices());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+    }
+
+    std::filesystem::path scoreFile;
+    SeededRandom rnd { 77 };
+    std::uint32_t now = 5000;
+};
+
+TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
+{
+    auto* title = new frmTitle();
+    title->show();
+    EXPECT_EQ(title->cmdLevel[0]->text(), "") << "blank until the first tick";
+    title->TimerInit_Timer();
+    EXPECT_EQ(title->windowTitle(), "ことのは札 Ver1.00");
+    EXPECT_EQ(title->cmdLevel[2]->text(), "おまけ");
+    EXPECT_EQ(title->lblBestScore[1]->text(), "最高得点：10000");
+    EXPECT_EQ(title->lblWorldScore[2]->text(), "世界記録：107396");
+
+    QPointer<frmTitle> oldTitle(title);
+    title->cmdLevel[0]->click();
+    EXPECT_EQ(modProg::State().SelectedStage, 0);
+    auto* game = FindTopLevel<frmMain>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->windowTitle(), "Form1");
+    ASSERT_TRUE(SpinUntil([&] { return oldTitle.isNull(); })) << "the title window is unloaded";
+
+    ModalWatcher watcher;
+    std::string answerText;
+    watcher.onDialog = [&](QDialog* dialog) {
+        auto* answers = dynamic_cast<frmAnswer*>(dialog);
+        ASSERT_NE(answers, nullptr);
+        EXPECT_EQ(answers->txtAnswer->toPlainText(), "Text1");
+        answers->TimerInit_Timer();
+        answerText = answers->txtAnswer->toPlainText().toStdString();
+        QTimer::singleShot(0, answers->cmdTitle, &QPushButton::click);
+    };
+    game->TimerInit_Timer();
+    ASSERT_EQ(watcher.seen.size(), 1U);
+    EXPECT_EQ(watcher.seen[0], "ゲームスタート: 初級ステージ開始！");
+    EXPECT_EQ(watcher.icons[0], QMessageBox::NoIcon);
+    EXPECT_EQ(watcher.buttons[0], "OK");
+    EXPECT_EQ(game->windowTitle(), "ことのは札 Ver1.00");
+    EXPECT_EQ(game->lblLevel->text(), "初級");
+    EXPECT_EQ(game->lblHiScore->text(), "10000");
+    EXPECT_EQ(game->lblScore->text(), "0");
+    EXPECT_TRUE(g_mci.back() == "play midifile from 0");
+    EXPECT_TRUE(game->BGM_Check.isActive());
+
+    std::map<std::string, std::string> kanjiOf;
+    for (const WordPair& w : StageWords(0))
+        kanjiOf[w.yomi] = w.kanji;
+
+    QPointer<frmMain> playing(game);
+    std::string expectedList = "＜問題と正解＞\n\n";
+    for (int q = 1; q <= 30; ++q) {
+        ASSERT_FALSE(playing.isNull());
+        EXPECT_EQ(game->lblShutsudai->text().toStdString(), std::to_string(q) + "問目");
+        const std::string reading = game->lblYomi->text().toStdString();
+        const QString kanji = QString::fromStdString(kanjiOf.at(reading));
+        expectedList += "Q" + std::to_string(q) + " " + reading + " ・・・ " + kanji.toStdString() + "\n\n";
+        QPushButton* target = nullptr;
+        for (QPushButton* b : game->cmdKanji)
+            if (b->text() == kanji)
+                target = b;
+        ASSERT_NE(target, nullptr) << reading;
+        now += 1200;
+        target->click();
+        if (q < 30) {
+            EXPECT_EQ(game->lblBonus->text().startsWith("+"), true);
+            EXPECT_TRUE(game->cmdPass->isEnabled());
+        }
+    }
+
+    EXPECT_EQ(modProg::State().Score, 110250);
+    ASSERT_EQ(watcher.seen.size(), 2U);
+    EXPECT_EQ(watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
+    EXPECT_EQ(answerText, expectedList);
+    EXPECT_EQ(std::vector<std::string>(g_mci.end() - 2, g_mci.end()),
+        (std::vector<std::string> { "stop midifile ", "close midifile" }));
+
+    ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game window is unloaded";
+    auto* back = FindTopLevel<frmTitle>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return !back->TimerInit.isActive(); }));
+    EXPECT_EQ(back->lblBestScore[0]->text(), "最高得点：110250");
+    EXPECT_EQ(back->lblBestScore[1]->text(), "最高得点：10000");
+
+    GameState reloaded;
+    LoadHighScores(reloaded, scoreFile, [](const std::string&, const std::string&) {});
+    EXPECT_EQ(reloaded.BestScore, (std::array<std::int32_t, 3> { 110250, 10000, 10000 }));
+
+    // The next game starts from a fresh window.
+    back->cmdLevel[1]->click();
+    auto* second = FindTopLevel<frmMain>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, game);
+    EXPECT_EQ(second->windowTitle(), "Form1");
+    EXPECT_EQ(second->Rules().NewBestFlag, false);
+}
+
+TEST_F(GameFlow, PassWindowAndBonusTimersTick)
+{
+    auto* game = new frmMain();
+    game->show();
+    ModalWatcher watcher;
+    game->TimerInit_Timer();
+    EXPECT_TRUE(game->TimerPass.isActive());
+    game->TimerPass_Timer();
+    EXPECT_FALSE(game->cmdPass->isEnabled());
+    EXPECT_FALSE(game->TimerPass.isActive());
+    const int first = modProg::Words().QuestionOrder[0];
+    game->cmdKanji[static_cast<std::size_t>(first)]->click();
+    EXPECT_TRUE(game->cmdPass->isEnabled());
+    EXPECT_EQ(game->lblBonus->text(), "+1500");
+    EXPECT_TRUE(game->TimerBonus.isActive());
+    game->TimerBonus_Timer();
+    EXPECT_EQ(game->lblBonus->text(), "");
+    EXPECT_FALSE(game->TimerBonus.isActive());
+    game->cmdPass->click();
+    EXPECT_EQ(game->lblShutsudai->text(), "3問目");
+    EXPECT_EQ(modProg::State().Combo, 2);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// Every window against its control table: places (twips / 15), texts when loaded, fonts,
+// frames and focus order.
+
+#include "ScreensTest.h"
+#include "Ui.h"
+#include "frmAnswer.h"
+#include "frmInit.h"
+#include "frmMain.h"
+#include "frmTitle.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Place {
+    const char* name;
+    QWidget* widget;
+    int left, top, width, height;
+    const char* text; // nullptr: no text to check
+    qreal points; // 0: the window's own font
+};
+
+void ExpectPlaces(const std::vector<Place>& places)
+{
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NE(p.widget, nullptr);
+        EXPECT_EQ(p.widget->geometry(), ui::TwipsRect(p.left, p.top, p.width, p.height));
+        EXPECT_TRUE(p.widget->isVisibleTo(p.widget->window()));
+        if (p.text != nullptr) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(p.widget))
+                text = label->text();
+            else if (auto* button = qobject_cast<QPushButton*>(p.widget))
+                text = button->text();
+            EXPECT_EQ(text.toStdString(), p.text);
+        }
+        if (p.points > 0) {
+            EXPECT_DOUBLE_EQ(p.widget->font().pointSizeF(), p.points);
+            EXPECT_TRUE(p.widget->font().bold());
+        }
+    }
+}
+
+std::vector<QWidget*> FocusChain(QWidget* first)
+{
+    std::vector<QWidget*> chain { first };
+    for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain.push_back(w);
+    return chain;
+}
+
+TEST(Layout, GameWindowAsLoaded)
+{
+    frmMain w;
+    EXPECT_EQ(w.size(), QSize(506, 359));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
+    EXPECT_EQ(w.windowTitle(), "Form1");
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    ExpectPlaces({
+        { "lblLevel", w.lblLevel, 300, 180, 2175, 555, "", 24 },
+        { "lblShutsudai", w.lblShutsudai, 300, 780, 2175, 555, "", 24 },
+        { "Label1", w.Label1, 300, 1440, 2175, 375, "最高得点", 18 },
+        { "lblHiScore", w.lblHiScore, 300, 1860, 2175, 555, "", 24 },
+        { "Label2", w.Label2, 300, 2520, 2175, 375, "得点", 18 },
+        { "lblScore", w.lblScore, 300, 2880, 2175, 555, "", 24 },
+        { "Label3", w.Label3, 300, 3540, 2175, 375, "加算点", 18 },
+        { "lblBonus", w.lblBonus, 300, 3900, 2175, 555, "", 24 },
+        { "cmdPass", w.cmdPass, 300, 4560, 2175, 675, "パス", 27.75 },
+        { "lblYomi", w.lblYomi, 2880, 120, 4455, 615, "", 27.75 },
+        { "Shape1", w.Shape1, 2880, 840, 4455, 4455, nullptr, 0 },
+        { "cmdKanji(0)", w.cmdKanji[0], 2940, 900, 720, 720, "", 27.75 },
+        { "cmdKanji(5)", w.cmdKanji[5], 6540, 900, 720, 720, "", 27.75 },
+        { "cmdKanji(30)", w.cmdKanji[30], 2940, 4500, 720, 720, "", 27.75 },
+        { "cmdKanji(35)", w.cmdKanji[35], 6540, 4500, 720, 720, "", 27.75 },
+    });
+    for (QPushButton* b : w.cmdKanji) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(b->text().isEmpty());
+    }
+    EXPECT_TRUE(w.cmdPass->isEnabled());
+    for (QLabel* l : { w.lblHiScore, w.lblScore, w.lblBonus, w.lblYomi })
+        EXPECT_EQ(l->frameShape(), QFrame::Box);
+    EXPECT_EQ(w.lblLevel->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(w.lblScore->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(w.lblYomi->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(w.lblLevel->autoFillBackground());
+    EXPECT_FALSE(w.Label1->autoFillBackground());
+    EXPECT_TRUE(w.TimerInit.isActive());
+    EXPECT_FALSE(w.TimerPass.isActive());
+    EXPECT_FALSE(w.TimerBonus.isActive());
+    EXPECT_FALSE(w.BGM_Check.isActive());
+    EXPECT_EQ(w.TimerPass.interval(), 5000);
+
+    const auto chain = FocusChain(w.cmdKanji[0]);
+    ASSERT_EQ(chain.size(), 37U) << "the 36 board buttons, then the pass button";
+    for (std::size_t i = 0; i < 36; ++i)
+        EXPECT_EQ(chain[i], w.cmdKanji[i]);
+    EXPECT_EQ(chain[36], w.cmdPass);
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault() || b->autoDefault());
+}
+
+TEST(Layout, TitleWindowAsLoaded)
+{
+    frmTitle w;
+    EXPECT_EQ(w.size(), QSize(506, 359));
+    EXPECT_EQ(w.windowTitle(), "Form1");
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 12);
+    std::vector<Place> places {
+        { "Shape1", w.Shape1, 120, 180, 7335, 1755, nullptr, 0 },
+        { "lblTitle", w.lblTitle, 120, 300, 7275, 1455, "ことのは札", 72 },
+        { "Label1", w.Label1, 120, 2100, 7275, 375, "挑戦するステージを選んでください", 15.75 },
+        { "Label2", w.Label2, 120, 4860, 7275, 375, nullptr, 15.75 },
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int top = 2580 + 720 * static_cast<int>(i);
+        places.push_back({ "cmdLevel", w.cmdLevel[i], 360, top, 1755, 555, "", 12 });
+        places.push_back({ "lblBestScore", w.lblBestScore[i], 2340, top + 120, 2295, 315, "最高得点：", 12 });
+        places.push_back({ "lblWorldScore", w.lblWorldScore[i], 4860, top + 120, 2295, 315, "世界記録：", 12 });
+        EXPECT_TRUE(w.lblBestScore[i]->autoFillBackground());
+    }
+    ExpectPlaces(places);
+    EXPECT_EQ(w.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(w.Label2->text().contains('\n'));
+    EXPECT_TRUE(w.TimerInit.isActive());
+    EXPECT_EQ(FocusChain(w.cmdLevel[0]), (std::vector<QWidget*> { w.cmdLevel[0], w.cmdLevel[1], w.cmdLevel[2] }));
+}
+
+TEST(Layout, AnswerAndSplashWindowsAsLoaded)
+{
+    QWidget owner;
+    frmAnswer a(&owner);
+    EXPECT_EQ(a.size(), QSize(386, 314));
+    EXPECT_EQ(a.windowTitle(), "問題と正解");
+    EXPECT_TRUE(a.isModal());
+    EXPECT_DOUBLE_EQ(a.font().pointSizeF(), 15.75);
+    EXPECT_EQ(a.txtAnswer->geometry(), ui::TwipsRect(180, 240, 5415, 3495));
+    EXPECT_EQ(a.txtAnswer->toPlainText(), "Text1");
+    EXPECT_FALSE(a.txtAnswer->isReadOnly());
+    EXPECT_EQ(a.txtAnswer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(a.cmdTitle->geometry(), ui::TwipsRect(1680, 3900, 2475, 675));
+    EXPECT_EQ(a.cmdTitle->text(), "タイトルへ");
+    EXPECT_FALSE(a.cmdTitle->isDefault() || a.cmdTitle->autoDefault());
+
+    frmInit splash;
+    EXPECT_EQ(splash.size(), QSize(97, 129));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.Timer1.interval(), 3000);
+    EXPECT_TRUE(splash.Timer1.isActive());
+    EXPECT_EQ(splash.palette().color(QPalette::Window), QColor(128, 128, 128));
+    const QImage picture(QStringLiteral(":/images/splash.bmp"));
+    EXPECT_EQ(picture.size(), QSize(96, 128));
+    splash.Timer1.stop();
+}
+
+TEST(Layout, MinchoResolvesToABoldJapaneseSerifFace)
+{
+    const QFontInfo info(ui::Mincho(24));
+    const QString family = info.family();
+    EXPECT_TRUE(family.contains("Mincho", Qt::CaseInsensitive) || family.contains("明朝"))
+        << family.toStdString();
+    EXPECT_TRUE(info.bold());
+}
+
+} // namespace
