@@ -1,0 +1,367 @@
+// The card picture: a red sun over a snow-capped mountain and a lake at dusk, a cherry branch
+// across the top and a paper strip carrying the glyph 札. It is described as a function from a
+// point on the card (96 x 128 units) to paint; the splash samples it once a pixel and dithers,
+// the icon samples it many times a pixel at a smaller scale and blends.
+#include "Media.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mediagen {
+namespace {
+constexpr double cardWidth = 96.0;
+constexpr double cardHeight = 128.0;
+constexpr double horizon = 100.0;
+
+// Colour b laid over colour a with coverage t in 0..1.
+struct Paint {
+    Vga a;
+    Vga b;
+    double t;
+};
+
+Paint solid(Vga colour)
+{
+    return Paint { colour, colour, 0.0 };
+}
+Paint blend(Vga a, Vga b, double t)
+{
+    return Paint { a, b, std::clamp(t, 0.0, 1.0) };
+}
+
+struct Style {
+    double outline; // width of the dark rim of the card
+    bool details; // the paper strip, the inset line and the falling petals
+};
+
+struct Point {
+    double x, y;
+};
+
+// Signed distance to a rounded rectangle: negative inside.
+double roundedBox(Point p, Point topLeft, Point bottomRight, double radius)
+{
+    const double qx = std::abs(p.x - (topLeft.x + bottomRight.x) / 2)
+        - (bottomRight.x - topLeft.x) / 2 + radius;
+    const double qy = std::abs(p.y - (topLeft.y + bottomRight.y) / 2)
+        - (bottomRight.y - topLeft.y) / 2 + radius;
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0)
+        - radius;
+}
+
+// Distance to the segment ab, and how far along it (0..1) the nearest point lies.
+double segmentDistance(Point p, Point a, Point b, double* along = nullptr)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double t
+        = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    if (along)
+        *along = t;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+struct Stroke {
+    Point from;
+    Point to;
+    double widthFrom;
+    double widthTo;
+};
+
+// Whether any stroke covers p; margin receives how far p lies inside the stroke it is deepest in.
+bool covered(Point p, const Stroke* strokes, std::size_t count, double* margin = nullptr)
+{
+    bool hit = false;
+    double best = -1e9;
+    for (std::size_t i = 0; i < count; ++i) {
+        double along = 0.0;
+        const double d = segmentDistance(p, strokes[i].from, strokes[i].to, &along);
+        const double halfWidth
+            = (strokes[i].widthFrom + (strokes[i].widthTo - strokes[i].widthFrom) * along) / 2;
+        if (d <= halfWidth) {
+            hit = true;
+            best = std::max(best, halfWidth - d);
+        }
+    }
+    if (margin)
+        *margin = best;
+    return hit;
+}
+
+constexpr Stroke branch[] = {
+    { { -3, 21 }, { 10, 17 }, 4.2, 3.8 },
+    { { 10, 17 }, { 22, 18 }, 3.8, 3.2 },
+    { { 22, 18 }, { 34, 12 }, 3.2, 2.7 },
+    { { 34, 12 }, { 46, 11 }, 2.7, 2.2 },
+    { { 46, 11 }, { 58, 5 }, 2.2, 1.6 },
+    { { 58, 5 }, { 68, -1 }, 1.6, 1.2 },
+    { { 22, 18 }, { 28, 27 }, 1.8, 1.3 },
+    { { 28, 27 }, { 34, 31 }, 1.3, 1.0 },
+    { { 46, 11 }, { 52, 19 }, 1.4, 1.0 },
+    { { 10, 17 }, { 7, 25 }, 1.6, 1.1 },
+};
+
+struct Blossom {
+    Point centre;
+    double size;
+    double turn;
+};
+
+constexpr Blossom blossoms[] = {
+    { { 5, 14 }, 1.0, 0.2 },
+    { { 17, 12 }, 1.15, 0.9 },
+    { { 27, 22 }, 1.0, 0.4 },
+    { { 34, 31 }, 0.85, 1.3 },
+    { { 39, 8 }, 1.1, 0.1 },
+    { { 51, 17 }, 1.0, 0.7 },
+    { { 61, 4 }, 0.9, 1.1 },
+    { { 7, 26 }, 0.8, 0.5 },
+};
+
+constexpr Point buds[] = { { 24, 26 }, { 46, 16 }, { 56, 11 }, { 13, 21 } };
+
+constexpr Point fallingPetals[]
+    = { { 80, 22 }, { 71, 36 }, { 88, 58 }, { 78, 80 }, { 58, 86 }, { 86, 92 } };
+
+// The glyph 札 in brush strokes, in a 16 x 26 box.
+constexpr Stroke glyph[] = {
+    { { 0.5, 7.5 }, { 8.5, 6.8 }, 2.4, 2.2 }, // 木: the bar
+    { { 4.6, 0.5 }, { 4.6, 25.5 }, 2.6, 2.0 }, // the stem
+    { { 4.2, 9.0 }, { 0.3, 18.0 }, 2.3, 1.5 }, // the left sweep
+    { { 5.4, 10.5 }, { 8.2, 14.5 }, 1.8, 2.4 }, // the right dot
+    { { 11.6, 1.5 }, { 11.6, 22.0 }, 2.6, 2.3 }, // 乚: the stem
+    { { 11.6, 22.0 }, { 15.2, 23.4 }, 2.3, 2.3 }, // the foot
+    { { 15.2, 23.4 }, { 15.8, 18.5 }, 2.3, 1.4 }, // the hook
+};
+
+double mountainTop(double x)
+{
+    const double fromPeak = std::max(0.0, std::abs(x - 44.0) - 4.0);
+    return 64.0 + 0.26 * std::pow(fromPeak, 1.3);
+}
+
+Paint sky(Point p)
+{
+    if (p.y < 36.0)
+        return solid(Vga::Navy);
+    if (p.y < 84.0)
+        return blend(Vga::Navy, Vga::Purple, (p.y - 36.0) / 48.0);
+    return blend(Vga::Purple, Vga::Maroon, (p.y - 84.0) / 32.0);
+}
+
+Paint sun(Point p, Paint behind)
+{
+    return std::hypot(p.x - 66.0, p.y - 46.0) < 17.0 ? solid(Vga::Red) : behind;
+}
+
+Paint mountain(Point p)
+{
+    const double snowLine = 74.0 + 2.2 * std::sin(p.x * 1.3) + 1.2 * std::sin(p.x * 0.45);
+    if (p.y < snowLine)
+        return solid(p.x < 45.0 + (p.y - 64.0) * 0.3 ? Vga::White : Vga::Silver);
+    // The left slope catches the light, fading towards the foot.
+    return p.x < 44.0 ? blend(Vga::Navy, Vga::Blue, 0.5 - (p.y - 64.0) / 60.0) : solid(Vga::Navy);
+}
+
+Paint lake(Point p)
+{
+    const double depth = p.y - horizon;
+    const int row = static_cast<int>(std::floor(p.y));
+    const double sunHalfWidth = 15.0 - depth * 0.45;
+    if (std::abs(p.x - 66.0) < sunHalfWidth + 2.0 * std::sin(depth * 1.7) && row % 3 != 2)
+        return solid(row % 3 == 0 ? Vga::Red : Vga::Maroon);
+    const double ripple = std::sin(p.x * 0.23 + depth * 2.9) + std::sin(p.x * 0.071 - depth * 1.3);
+    if (ripple > 1.35 && row % 2 == 0)
+        return solid(Vga::Teal);
+    return blend(Vga::Navy, Vga::Black, std::min(0.6, depth / 40.0));
+}
+
+Paint flower(Point p, const Blossom& b)
+{
+    const double dx = p.x - b.centre.x;
+    const double dy = p.y - b.centre.y;
+    const double r = std::hypot(dx, dy) / b.size;
+    const double angle = std::atan2(dy, dx) - b.turn;
+    const double edge = 2.3 + 1.5 * std::abs(std::cos(2.5 * angle));
+    if (r > edge)
+        return Paint { Vga::Black, Vga::Black, -1.0 };
+    if (r < 0.6)
+        return solid(Vga::Yellow);
+    if (r < 1.3)
+        return solid(Vga::Fuchsia);
+    if (r < 2.0)
+        return blend(Vga::White, Vga::Fuchsia, 0.3);
+    if ((dx * 0.4 + dy) / b.size > 1.6)
+        return solid(Vga::Silver);
+    return solid(Vga::White);
+}
+
+// The paper strip with the glyph and a red seal.
+Paint paperStrip(Point p, bool* hit)
+{
+    *hit = false;
+    const double d = roundedBox(p, { 8, 32 }, { 30, 98 }, 1.0);
+    const double cord = segmentDistance(p, { 19.5, 18 }, { 19.5, 32 });
+    if (cord < 0.6) {
+        *hit = true;
+        return solid(Vga::Silver);
+    }
+    if (d > 0.0)
+        return solid(Vga::Black);
+    *hit = true;
+    if (d > -1.0)
+        return solid(Vga::Olive);
+    const Point local { p.x - 11.0, p.y - 40.0 };
+    if (covered(local, glyph, std::size(glyph)))
+        return solid(Vga::Black);
+    if (roundedBox(p, { 21, 85 }, { 27, 92 }, 0.5) < 0.0) {
+        const double mark = roundedBox(p, { 22, 86 }, { 26, 91 }, 0.0);
+        return solid(mark > -1.0 && mark < 0.0 ? Vga::White : Vga::Red);
+    }
+    return solid(Vga::White);
+}
+
+Paint picture(Point p, const Style& style)
+{
+    for (const Blossom& b : blossoms) {
+        const Paint petal = flower(p, b);
+        if (petal.t >= 0.0)
+            return petal;
+    }
+    for (const Point& bud : buds) {
+        if (std::hypot((p.x - bud.x) * 1.2, p.y - bud.y) < 1.6)
+            return solid(Vga::Fuchsia);
+    }
+    double margin = 0.0;
+    if (covered(p, branch, std::size(branch), &margin))
+        return solid(margin > 0.9 ? Vga::Maroon : Vga::Black);
+    if (style.details) {
+        bool onStrip = false;
+        const Paint strip = paperStrip(p, &onStrip);
+        if (onStrip)
+            return strip;
+        for (const Point& petal : fallingPetals) {
+            const double d = std::hypot(p.x - petal.x, (p.y - petal.y) * 1.4);
+            if (d < 1.2)
+                return solid(Vga::White);
+            if (d < 1.9)
+                return solid(Vga::Fuchsia);
+        }
+    }
+    if (p.y >= horizon + 2.0)
+        return lake(p);
+    const double shore = horizon - 1.0 + 1.1 * std::sin(p.x * 0.9) + 0.7 * std::sin(p.x * 2.3);
+    if (p.y >= shore)
+        return solid(Vga::Green);
+    if (p.y >= mountainTop(p.x))
+        return mountain(p);
+    return sun(p, sky(p));
+}
+
+// Paint at a point of the card; transparent (t < 0) outside it.
+Paint card(Point p, const Style& style)
+{
+    const double edge = roundedBox(p, { 0, 0 }, { cardWidth, cardHeight }, 7.0);
+    if (edge > 0.0)
+        return Paint { Vga::Black, Vga::Black, -1.0 };
+    if (edge > -style.outline)
+        return solid(Vga::Black);
+    const double inner = roundedBox(p, { 6, 6 }, { cardWidth - 6, cardHeight - 6 }, 3.0);
+    if (inner > 1.0 || (!style.details && inner > 0.0))
+        return solid(Vga::White);
+    if (inner > 0.0)
+        return solid(Vga::Gray);
+    return picture(p, style);
+}
+
+int bayer(int x, int y)
+{
+    static constexpr int matrix[4][4]
+        = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
+    return matrix[y & 3][x & 3];
+}
+
+// Softer versions of the VGA colours for the icon, which is free to use any colour.
+constexpr Rgb iconColours[16] = {
+    { 30, 24, 32 }, // black
+    { 122, 30, 38 }, // maroon
+    { 52, 112, 66 }, // green
+    { 150, 128, 60 }, // olive
+    { 30, 40, 96 }, // navy
+    { 96, 50, 112 }, // purple
+    { 52, 118, 134 }, // teal
+    { 204, 200, 210 }, // silver
+    { 128, 128, 136 }, // gray
+    { 218, 44, 50 }, // red
+    { 120, 200, 100 }, // lime
+    { 246, 210, 96 }, // yellow
+    { 60, 90, 200 }, // blue
+    { 238, 132, 176 }, // fuchsia
+    { 120, 220, 230 }, // aqua
+    { 250, 244, 228 }, // white
+};
+} // namespace
+
+IndexedImage drawSplash()
+{
+    const Style style { 1.2, true };
+    IndexedImage image;
+    image.width = static_cast<int>(cardWidth);
+    image.height = static_cast<int>(cardHeight);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Paint paint = card({ x + 0.5, y + 0.5 }, style);
+            const bool upper = paint.t * 16.0 > bayer(x, y) + 0.5;
+            image.pixels.push_back(paint.t < 0.0 ? Vga::Black : upper ? paint.b : paint.a);
+        }
+    }
+    return image;
+}
+
+RgbaImage drawIcon()
+{
+    constexpr int size = 64;
+    constexpr int samples = 6;
+    constexpr double scale = 60.0 / cardHeight;
+    constexpr Point corner { 9.5, 1.0 };
+    constexpr Point shadowOffset { 3.0, 4.0 };
+    const Style style { 3.2, false };
+
+    RgbaImage image;
+    image.width = size;
+    image.height = size;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double sum[4] = { 0, 0, 0, 0 }; // premultiplied
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const Point at { (x + (sx + 0.5) / samples - corner.x) / scale,
+                        (y + (sy + 0.5) / samples - corner.y) / scale };
+                    const Paint paint = card(at, style);
+                    if (paint.t >= 0.0) {
+                        const Rgb& a = iconColours[static_cast<int>(paint.a)];
+                        const Rgb& b = iconColours[static_cast<int>(paint.b)];
+                        sum[0] += a.r + (b.r - a.r) * paint.t;
+                        sum[1] += a.g + (b.g - a.g) * paint.t;
+                        sum[2] += a.b + (b.b - a.b) * paint.t;
+                        sum[3] += 1.0;
+                        continue;
+                    }
+                    const double d = roundedBox({ at.x - shadowOffset.x, at.y - shadowOffset.y },
+                        { 0, 0 }, { cardWidth, cardHeight }, 7.0);
+                    sum[3] += 0.35 * std::clamp(0.5 - d / 5.0, 0.0, 1.0);
+                }
+            }
+            const double alpha = sum[3] / (samples * samples);
+            for (int c = 0; c < 3; ++c) {
+                const double value = alpha > 0.0 ? sum[c] / (samples * samples) / alpha : 0.0;
+                image.pixels.push_back(
+                    static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0))));
+            }
+            image.pixels.push_back(static_cast<std::uint8_t>(std::lround(alpha * 255.0)));
+        }
+    }
+    return image;
+}
+
+} // namespace mediagen
