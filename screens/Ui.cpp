@@ -57,8 +57,8 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
 std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidget* parent)
 {
     return [parent](const std::string& text, const std::string& title) {
-        MsgBox(parent, QString::fromStdString(text), QString::fromStdString(title),
-            QMessageBox::Ok, QMessageBox::Warning);
+        MsgBox(parent, QString::fromStdString(text), QString::fromStdString(title), QMessageBox::Ok,
+            QMessageBox::Warning);
     };
 }
 
@@ -94,7 +94,8 @@ void Shape::paintEvent(QPaintEvent*)
         painter.setPen(QPen(palette().color(QPalette::WindowText), lineWidth_, Qt::SolidLine,
             Qt::SquareCap, Qt::MiterJoin));
         const int inset = lineWidth_ / 2;
-        painter.drawRect(rect().adjusted(inset, inset, -(lineWidth_ - inset), -(lineWidth_ - inset)));
+        painter.drawRect(
+            rect().adjusted(inset, inset, -(lineWidth_ - inset), -(lineWidth_ - inset)));
     }
 }
 
@@ -111,7 +112,7 @@ void CentreOnScreen(QWidget* window)
 // ---- the end of the process ----
 
 namespace {
-    std::function<void()> g_terminate;
+std::function<void()> g_terminate;
 }
 
 void TerminateProcess()
@@ -123,17 +124,20 @@ void TerminateProcess()
     std::_Exit(0);
 }
 
-void SetTerminateForTesting(std::function<void()> terminate) { g_terminate = std::move(terminate); }
+void SetTerminateForTesting(std::function<void()> terminate)
+{
+    g_terminate = std::move(terminate);
+}
 
 // ---- close handling ----
 
 namespace {
-    std::vector<Form*>& OpenForms()
-    {
-        static std::vector<Form*> forms;
-        return forms;
-    }
-    bool g_sessionEnding = false;
+std::vector<Form*>& OpenForms()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
+bool g_sessionEnding = false;
 } // namespace
 
 Form::Form(QWidget* parent, Qt::WindowFlags flags)
@@ -143,9 +147,15 @@ Form::Form(QWidget* parent, Qt::WindowFlags flags)
     OpenForms().push_back(this);
 }
 
-Form::~Form() { std::erase(OpenForms(), this); }
+Form::~Form()
+{
+    std::erase(OpenForms(), this);
+}
 
-Form* Form::Newest() { return OpenForms().empty() ? nullptr : OpenForms().back(); }
+Form* Form::Newest()
+{
+    return OpenForms().empty() ? nullptr : OpenForms().back();
+}
 
 void Form::Unload()
 {
@@ -177,7 +187,10 @@ void Form::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void SetSessionEnding() { g_sessionEnding = true; }
+void SetSessionEnding()
+{
+    g_sessionEnding = true;
+}
 
 bool ConfirmExit(QWidget* parent)
 {
@@ -198,15 +211,15 @@ void SystemClose()
 }
 
 namespace {
-    int g_signalPipe[2] = { -1, -1 };
+int g_signalPipe[2] = { -1, -1 };
 
-    extern "C" void OnSignal(int)
-    {
-        const int saved = errno;
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-        errno = saved;
-    }
+extern "C" void OnSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
 } // namespace
 
 void InstallSystemCloseHandling()
@@ -216,11 +229,10 @@ void InstallSystemCloseHandling()
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char buffer[64];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
         SystemClose();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -14,7 +14,10 @@ class QLabel;
 namespace ui {
 
 // 15 twips are one pixel at 96 dpi.
-constexpr int Px(int twips) { return twips / 15; }
+constexpr int Px(int twips)
+{
+    return twips / 15;
+}
 QRect TwipsRect(int left, int top, int width, int height);
 
 // Bold Japanese Mincho at the given point size: "ＭＳ 明朝" where the system has it, otherwise

@@ -1,8 +1,8 @@
 #include "frmAnswer.h"
 
 #include "AnswerList.h"
-#include "WordList.h"
 #include "Ui.h"
+#include "WordList.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -48,7 +48,10 @@ frmAnswer::frmAnswer(QWidget* owner)
     txtAnswer->setFocus();
 }
 
-void frmAnswer::Form_Load() { TimerInit.start(); }
+void frmAnswer::Form_Load()
+{
+    TimerInit.start();
+}
 
 void frmAnswer::TimerInit_Timer()
 {
@@ -58,7 +61,10 @@ void frmAnswer::TimerInit_Timer()
         txtAnswer->toPlainText() + ForTextBox(AnswerListEntries(modProg::Words())));
 }
 
-void frmAnswer::cmdTitle_Click() { close(); }
+void frmAnswer::cmdTitle_Click()
+{
+    close();
+}
 
 void frmAnswer::keyPressEvent(QKeyEvent* event)
 {

@@ -31,10 +31,10 @@ frmInit::frmInit(QWidget* parent)
 
 void frmInit::Form_Load()
 {
-    const auto seed = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
-    modProg::EntryActions(modProg::State(),
-        { &platform::AnotherInstanceRunning, &ui::TerminateProcess, seed });
+    const auto seed
+        = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    modProg::EntryActions(
+        modProg::State(), { &platform::AnotherInstanceRunning, &ui::TerminateProcess, seed });
 }
 
 void frmInit::Timer1_Timer()

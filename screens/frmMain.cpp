@@ -14,7 +14,10 @@
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -37,8 +40,8 @@ frmMain::frmMain(QWidget* parent)
 
     lblLevel = ui::MakeLabel(this, ui::TwipsRect(300, 180, 2175, 555), {}, centre, big, true);
     lblShutsudai = ui::MakeLabel(this, ui::TwipsRect(300, 780, 2175, 555), {}, centre, big, true);
-    Label1 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 1440, 2175, 375), QStringLiteral("最高得点"), centre, small, false);
+    Label1 = ui::MakeLabel(this, ui::TwipsRect(300, 1440, 2175, 375), QStringLiteral("最高得点"),
+        centre, small, false);
     lblHiScore
         = ui::MakeLabel(this, ui::TwipsRect(300, 1860, 2175, 555), {}, right, big, true, true);
     Label2 = ui::MakeLabel(
@@ -86,7 +89,10 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain() = default;
 
-void frmMain::Form_Load() { TimerInit.start(); }
+void frmMain::Form_Load()
+{
+    TimerInit.start();
+}
 
 void frmMain::TimerInit_Timer()
 {
@@ -94,15 +100,39 @@ void frmMain::TimerInit_Timer()
     StartStage();
 }
 
-void frmMain::cmdKanji_Click(std::int16_t Index) { rules_->AnswerClicked(Index); }
-void frmMain::cmdPass_Click() { rules_->PassClicked(); }
-void frmMain::TimerPass_Timer() { rules_->PassWindowClosed(); }
-void frmMain::TimerBonus_Timer() { rules_->ClearBonus(); }
-void frmMain::BGM_Check_Timer() { M_Function::CheckMidiLoop(); }
+void frmMain::cmdKanji_Click(std::int16_t Index)
+{
+    rules_->AnswerClicked(Index);
+}
+void frmMain::cmdPass_Click()
+{
+    rules_->PassClicked();
+}
+void frmMain::TimerPass_Timer()
+{
+    rules_->PassWindowClosed();
+}
+void frmMain::TimerBonus_Timer()
+{
+    rules_->ClearBonus();
+}
+void frmMain::BGM_Check_Timer()
+{
+    M_Function::CheckMidiLoop();
+}
 
-void frmMain::StartStage() { rules_->StartStage(); }
-void frmMain::ShowQuestion() { rules_->ShowQuestion(); }
-void frmMain::NextQuestion() { rules_->NextQuestion(); }
+void frmMain::StartStage()
+{
+    rules_->StartStage();
+}
+void frmMain::ShowQuestion()
+{
+    rules_->ShowQuestion();
+}
+void frmMain::NextQuestion()
+{
+    rules_->NextQuestion();
+}
 
 void frmMain::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
 {
@@ -160,7 +190,10 @@ QLabel* frmMain::LabelFor(GameText target)
     return nullptr;
 }
 
-void frmMain::HideWindow() { hide(); }
+void frmMain::HideWindow()
+{
+    hide();
+}
 
 void frmMain::ShowWindow()
 {
@@ -184,9 +217,18 @@ void frmMain::SetText(GameText target, const std::string& text)
         setWindowTitle(Text(text));
 }
 
-void frmMain::SetPassEnabled(bool enabled) { cmdPass->setEnabled(enabled); }
-void frmMain::StartTimer(GameTimer timer) { TimerFor(timer).start(); }
-void frmMain::StopTimer(GameTimer timer) { TimerFor(timer).stop(); }
+void frmMain::SetPassEnabled(bool enabled)
+{
+    cmdPass->setEnabled(enabled);
+}
+void frmMain::StartTimer(GameTimer timer)
+{
+    TimerFor(timer).start();
+}
+void frmMain::StopTimer(GameTimer timer)
+{
+    TimerFor(timer).stop();
+}
 
 void frmMain::PlaySoundFile(const std::string& file)
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -43,18 +46,19 @@ frmTitle::frmTitle(QWidget* parent)
         connect(button, &QPushButton::clicked, this,
             [this, i] { cmdLevel_Click(static_cast<std::int16_t>(i)); });
         cmdLevel[static_cast<std::size_t>(i)] = button;
-        lblBestScore[static_cast<std::size_t>(i)] = ui::MakeLabel(this,
-            ui::TwipsRect(2340, top + 120, 2295, 315), QStringLiteral("最高得点："),
-            Qt::AlignLeft, font(), true);
-        lblWorldScore[static_cast<std::size_t>(i)] = ui::MakeLabel(this,
-            ui::TwipsRect(4860, top + 120, 2295, 315), QStringLiteral("世界記録："),
-            Qt::AlignLeft, font(), true);
+        lblBestScore[static_cast<std::size_t>(i)]
+            = ui::MakeLabel(this, ui::TwipsRect(2340, top + 120, 2295, 315),
+                QStringLiteral("最高得点："), Qt::AlignLeft, font(), true);
+        lblWorldScore[static_cast<std::size_t>(i)]
+            = ui::MakeLabel(this, ui::TwipsRect(4860, top + 120, 2295, 315),
+                QStringLiteral("世界記録："), Qt::AlignLeft, font(), true);
     }
     setTabOrder(cmdLevel[0], cmdLevel[1]);
     setTabOrder(cmdLevel[1], cmdLevel[2]);
 
     Label2 = ui::MakeLabel(this, ui::TwipsRect(120, 4860, 7275, 375),
-        QStringLiteral("制作　ことのは札制作チーム　2026"), Qt::AlignHCenter, ui::Mincho(15.75), false);
+        QStringLiteral("制作　ことのは札制作チーム　2026"), Qt::AlignHCenter, ui::Mincho(15.75),
+        false);
 
     TimerInit.setInterval(50);
     connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);
@@ -63,7 +67,10 @@ frmTitle::frmTitle(QWidget* parent)
     cmdLevel[0]->setFocus();
 }
 
-void frmTitle::Form_Load() { TimerInit.start(); }
+void frmTitle::Form_Load()
+{
+    TimerInit.start();
+}
 
 void frmTitle::TimerInit_Timer()
 {

@@ -19,7 +19,8 @@ TEST(AnswerList, ListsTheThirtyQuestionsAskedInOrder)
     EXPECT_TRUE(list.ends_with("Q30 よみ6 ・・・ 字6\r\n\r\n"));
     EXPECT_EQ(list.find("よみ5 "), std::string::npos) << "the six words never asked are left out";
     std::size_t entries = 0;
-    for (std::size_t at = list.find("\r\n\r\n"); at != std::string::npos; at = list.find("\r\n\r\n", at + 4))
+    for (std::size_t at = list.find("\r\n\r\n"); at != std::string::npos;
+         at = list.find("\r\n\r\n", at + 4))
         ++entries;
     EXPECT_EQ(entries, 30U);
 }

@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "frmTitle.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@ std::uint32_t RecordMci(const char* command, char*, unsigned, void*)
     g_mci.emplace_back(command);
     return 0;
 }
-int NoSound(const char*, unsigned) { return 1; }
+int NoSound(const char*, unsigned)
+{
+    return 1;
+}
 
 class CloseHandling : public ::testing::Test {
 protected:
@@ -80,17 +84,20 @@ TEST_F(CloseHandling, EachReasonOnEachWindow)
         ModalWatcher watcher(c.answer);
         std::int16_t cancel = 0;
         form->Form_QueryUnload(cancel, c.mode);
-        EXPECT_EQ(watcher.seen, c.asks ? std::vector<std::string> { kQuestion } : std::vector<std::string> {});
+        EXPECT_EQ(watcher.seen,
+            c.asks ? std::vector<std::string> { kQuestion } : std::vector<std::string> {});
         if (c.asks) {
             EXPECT_EQ(watcher.icons[0], QMessageBox::Question);
             EXPECT_EQ(watcher.buttons[0], "はい/いいえ");
         }
         EXPECT_EQ(cancel != 0, c.cancels);
         EXPECT_EQ(terminated, c.ends ? 1 : 0);
-        if (c.game && c.ends)
+        if (c.game && c.ends) {
             EXPECT_TRUE(musicStoppedFirst) << "the music stops before the end";
-        if (!c.ends)
+        }
+        if (!c.ends) {
             EXPECT_TRUE(g_mci.empty());
+        }
     }
 }
 

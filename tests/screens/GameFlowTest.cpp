@@ -32,7 +32,10 @@ std::uint32_t RecordMci(const char* command, char* buffer, unsigned length, void
         buffer[0] = '\0';
     return 0;
 }
-int NoSound(const char*, unsigned) { return 1; }
+int NoSound(const char*, unsigned)
+{
+    return 1;
+}
 
 class GameFlow : public ::testing::Test {
 protected:
@@ -114,7 +117,8 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
         EXPECT_EQ(game->lblShutsudai->text().toStdString(), std::to_string(q) + "問目");
         const std::string reading = game->lblYomi->text().toStdString();
         const QString kanji = QString::fromStdString(kanjiOf.at(reading));
-        expectedList += "Q" + std::to_string(q) + " " + reading + " ・・・ " + kanji.toStdString() + "\n\n";
+        expectedList
+            += "Q" + std::to_string(q) + " " + reading + " ・・・ " + kanji.toStdString() + "\n\n";
         QPushButton* target = nullptr;
         for (QPushButton* b : game->cmdKanji)
             if (b->text() == kanji)
@@ -130,7 +134,8 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
 
     EXPECT_EQ(modProg::State().Score, 110250);
     ASSERT_EQ(watcher.seen.size(), 2U);
-    EXPECT_EQ(watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
+    EXPECT_EQ(
+        watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
     EXPECT_EQ(answerText, expectedList);
     EXPECT_EQ(std::vector<std::string>(g_mci.end() - 2, g_mci.end()),
         (std::vector<std::string> { "stop midifile ", "close midifile" }));

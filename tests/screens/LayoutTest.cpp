@@ -127,15 +127,18 @@ TEST(Layout, TitleWindowAsLoaded)
     for (std::size_t i = 0; i < 3; ++i) {
         const int top = 2580 + 720 * static_cast<int>(i);
         places.push_back({ "cmdLevel", w.cmdLevel[i], 360, top, 1755, 555, "", 12 });
-        places.push_back({ "lblBestScore", w.lblBestScore[i], 2340, top + 120, 2295, 315, "最高得点：", 12 });
-        places.push_back({ "lblWorldScore", w.lblWorldScore[i], 4860, top + 120, 2295, 315, "世界記録：", 12 });
+        places.push_back(
+            { "lblBestScore", w.lblBestScore[i], 2340, top + 120, 2295, 315, "最高得点：", 12 });
+        places.push_back(
+            { "lblWorldScore", w.lblWorldScore[i], 4860, top + 120, 2295, 315, "世界記録：", 12 });
         EXPECT_TRUE(w.lblBestScore[i]->autoFillBackground());
     }
     ExpectPlaces(places);
     EXPECT_EQ(w.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_FALSE(w.Label2->text().contains('\n'));
     EXPECT_TRUE(w.TimerInit.isActive());
-    EXPECT_EQ(FocusChain(w.cmdLevel[0]), (std::vector<QWidget*> { w.cmdLevel[0], w.cmdLevel[1], w.cmdLevel[2] }));
+    EXPECT_EQ(FocusChain(w.cmdLevel[0]),
+        (std::vector<QWidget*> { w.cmdLevel[0], w.cmdLevel[1], w.cmdLevel[2] }));
 }
 
 TEST(Layout, AnswerAndSplashWindowsAsLoaded)

@@ -22,11 +22,14 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         dir = fs::temp_directory_path() / ("kf-program-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::copy_file(KF_PROGRAM, dir / "kotonohafuda");
-        for (const auto& entry : fs::directory_iterator(fs::path(KF_PROGRAM).parent_path() / "data"))
+        for (const auto& entry :
+            fs::directory_iterator(fs::path(KF_PROGRAM).parent_path() / "data"))
             if (entry.path().filename() != "score.dat")
                 fs::copy_file(entry.path(), dir / "data" / entry.path().filename());
     }

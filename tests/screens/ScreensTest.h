@@ -1,9 +1,11 @@
 #pragma once
 // Helpers for driving the real windows offscreen.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,7 +65,7 @@ private:
 // Runs the event loop until `done` holds or `ms` pass.
 bool SpinUntil(const std::function<bool()>& done, int ms = 5000);
 
-template <class T> T* FindTopLevel()
+template<class T> T* FindTopLevel()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = dynamic_cast<T*>(w); t && !w->testAttribute(Qt::WA_WState_Hidden))

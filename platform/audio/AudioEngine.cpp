@@ -1,0 +1,460 @@
+#include "AudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::audio_detail {
+
+namespace {
+
+constexpr int kEffectChannel = 0;
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSamples = 1024;
+constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(200);
+constexpr auto kAnswerWait = std::chrono::seconds(3);
+constexpr auto kFlushWait = std::chrono::seconds(5);
+constexpr auto kFinishMargin = std::chrono::milliseconds(1000);
+
+// The engine the mixer reports finished effects to; the mixer's callback carries no
+// pointer of its own.
+std::atomic<AudioEngine*> g_effectListener { nullptr };
+
+std::uint64_t Since(std::uint64_t now, std::uint64_t then)
+{
+    return now > then ? now - then : 0;
+}
+
+SDL_RWops* ReadOnlyStream(const SharedBytes& bytes)
+{
+    if (!bytes || bytes->empty() || bytes->size() > 0x7FFF'FFFFu)
+        return nullptr;
+    return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+}
+
+} // namespace
+
+struct AudioEngine::Sdl {
+    bool mixerInitialised = false;
+    bool open = false;
+    std::optional<std::uint64_t> failedAt;
+    bool failureReported = false;
+    Mix_Music* music = nullptr;
+    SharedBytes musicBytes; // the mixer may read from these while the music lives
+    std::uint64_t musicGeneration = 0;
+    Mix_Chunk* chunk = nullptr;
+    std::optional<std::uint64_t> idleSince;
+
+    void FreeMusic()
+    {
+        if (music != nullptr) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+        }
+        music = nullptr;
+        musicBytes.reset();
+        musicGeneration = 0;
+    }
+
+    void FreeChunk()
+    {
+        if (chunk != nullptr) {
+            Mix_HaltChannel(kEffectChannel); // the mixer must be done with it first
+            Mix_FreeChunk(chunk);
+        }
+        chunk = nullptr;
+    }
+};
+
+AudioEngine::AudioEngine(const AudioClock& clock)
+    : clock_(clock)
+{ }
+
+AudioEngine::~AudioEngine()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    workCv_.notify_all();
+    answerCv_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void AudioEngine::Start(std::uint64_t generation, SharedBytes midi)
+{
+    Request request;
+    request.kind = Request::Kind::StartMusic;
+    request.generation = generation;
+    request.bytes = std::move(midi);
+    Post(std::move(request));
+}
+
+void AudioEngine::Halt()
+{
+    Request request;
+    request.kind = Request::Kind::HaltMusic;
+    Post(std::move(request));
+}
+
+MusicOutput::Report AudioEngine::ReportFor(std::uint64_t generation) const
+{
+    std::lock_guard lock(mutex_);
+    return generation == reportGeneration_ ? report_ : Report {};
+}
+
+void AudioEngine::PlayEffect(SharedBytes wav, bool loop)
+{
+    Request request;
+    request.kind = Request::Kind::PlayEffect;
+    request.bytes = std::move(wav);
+    request.loop = loop;
+    Post(std::move(request));
+}
+
+bool AudioEngine::PlayEffectAndWait(SharedBytes wav, std::uint64_t durationMs)
+{
+    auto ticket = std::make_shared<Ticket>();
+    Request request;
+    request.kind = Request::Kind::PlayEffect;
+    request.bytes = std::move(wav);
+    request.ticket = ticket;
+    Post(std::move(request));
+
+    std::unique_lock lock(mutex_);
+    if (!answerCv_.wait_for(lock, kAnswerWait, [&] { return ticket->answered; }) || !ticket->ok)
+        return false;
+    const auto bound = std::chrono::milliseconds(durationMs) + kFinishMargin;
+    answerCv_.wait_for(lock, bound, [&] { return finishedSerial_ >= ticket->serial || quit_; });
+    return true;
+}
+
+void AudioEngine::StopEffect()
+{
+    Request request;
+    request.kind = Request::Kind::StopEffect;
+    Post(std::move(request));
+}
+
+bool AudioEngine::DeviceFailed() const
+{
+    return deviceState_.load() == DeviceState::Failed;
+}
+
+void AudioEngine::Flush()
+{
+    auto ticket = std::make_shared<Ticket>();
+    Request request;
+    request.kind = Request::Kind::Flush;
+    request.ticket = ticket;
+    Post(std::move(request));
+    std::unique_lock lock(mutex_);
+    answerCv_.wait_for(lock, kFlushWait, [&] { return ticket->answered; });
+}
+
+bool AudioEngine::DeviceOpen() const
+{
+    return deviceState_.load() == DeviceState::Open;
+}
+
+std::string AudioEngine::SoundFonts() const
+{
+    std::lock_guard lock(mutex_);
+    return soundFonts_;
+}
+
+void AudioEngine::Post(Request request)
+{
+    request.posted = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        if (quit_ || threadFailed_) {
+            if (request.ticket)
+                Answer(*request.ticket, false, 0);
+            return;
+        }
+        // Only the latest music request and the latest effect request matter: drop the ones
+        // still waiting that this one makes pointless, so the queue stays short however
+        // busy the thread is.
+        const auto isMusic = [](const Request& r) {
+            return r.kind == Request::Kind::StartMusic || r.kind == Request::Kind::HaltMusic;
+        };
+        const auto isEffect = [](const Request& r) {
+            return r.kind == Request::Kind::PlayEffect || r.kind == Request::Kind::StopEffect;
+        };
+        const bool music = isMusic(request), effect = isEffect(request);
+        const auto superseded
+            = [&](const Request& r) { return (music && isMusic(r)) || (effect && isEffect(r)); };
+        for (Request& waiting : queue_) {
+            if (superseded(waiting) && waiting.ticket)
+                Answer(*waiting.ticket, false, 0);
+        }
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), superseded), queue_.end());
+        queue_.push_back(std::move(request));
+
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread(&AudioEngine::Run, this);
+            } catch (const std::system_error&) {
+                threadFailed_ = true;
+                deviceState_ = DeviceState::Failed;
+                for (Request& waiting : queue_) {
+                    if (waiting.ticket)
+                        Answer(*waiting.ticket, false, 0);
+                }
+                queue_.clear();
+                return;
+            }
+        }
+    }
+    workCv_.notify_one();
+}
+
+void AudioEngine::Answer(Ticket& ticket, bool ok, std::uint64_t serial)
+{
+    // Called with mutex_ held.
+    ticket.answered = true;
+    ticket.ok = ok;
+    ticket.serial = serial;
+    answerCv_.notify_all();
+}
+
+void AudioEngine::SetReport(std::uint64_t generation, State state, std::uint64_t startDelayMs)
+{
+    std::lock_guard lock(mutex_);
+    if (state == State::Ended) {
+        if (generation == reportGeneration_)
+            report_.state = State::Ended;
+        return;
+    }
+    reportGeneration_ = generation;
+    report_ = { state, startDelayMs };
+}
+
+void AudioEngine::Run()
+{
+    Sdl sdl;
+    for (;;) {
+        std::vector<Request> batch;
+        bool quitting = false;
+        {
+            std::unique_lock lock(mutex_);
+            const auto ready = [&] { return !queue_.empty() || quit_; };
+            if (sdl.open)
+                workCv_.wait_for(lock, kHousekeepingPeriod, ready);
+            else
+                workCv_.wait(lock, ready);
+            batch.swap(queue_);
+            quitting = quit_;
+        }
+        std::vector<std::shared_ptr<Ticket>> flushes;
+        for (Request& request : batch) {
+            if (request.kind == Request::Kind::Flush)
+                flushes.push_back(request.ticket);
+            else if (!quitting)
+                Carry(sdl, request);
+            else if (request.ticket) {
+                std::lock_guard lock(mutex_);
+                Answer(*request.ticket, false, 0);
+            }
+        }
+        if (!quitting)
+            Housekeep(sdl);
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& ticket : flushes)
+                Answer(*ticket, true, 0);
+        }
+        if (quitting)
+            break;
+    }
+    if (sdl.open)
+        CloseDevice(sdl);
+    if (sdl.mixerInitialised)
+        Mix_Quit();
+    SDL_TLSCleanup(); // SDL's per-thread error text, which SDL frees only for its own threads
+}
+
+void AudioEngine::Carry(Sdl& sdl, Request& request)
+{
+    switch (request.kind) {
+    case Request::Kind::StartMusic:
+        StartMusicNow(sdl, request);
+        break;
+    case Request::Kind::HaltMusic:
+        sdl.FreeMusic();
+        break;
+    case Request::Kind::PlayEffect: {
+        std::uint64_t serial = 0;
+        const bool ok = PlayEffectNow(sdl, request, serial);
+        if (request.ticket) {
+            std::lock_guard lock(mutex_);
+            Answer(*request.ticket, ok, serial);
+        }
+        break;
+    }
+    case Request::Kind::StopEffect:
+        sdl.FreeChunk();
+        break;
+    case Request::Kind::Flush:
+        break;
+    }
+}
+
+void AudioEngine::StartMusicNow(Sdl& sdl, const Request& request)
+{
+    if (!OpenDevice(sdl)) {
+        SetReport(request.generation, State::Failed, 0);
+        return;
+    }
+    // A new Mix_Music for every start: a halted one would carry on where it stopped.
+    sdl.FreeMusic();
+    SDL_RWops* stream = ReadOnlyStream(request.bytes);
+    Mix_Music* music = stream != nullptr ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
+    if (music == nullptr) {
+        SetReport(request.generation, State::Failed, 0);
+        return;
+    }
+    sdl.music = music;
+    sdl.musicBytes = request.bytes;
+    sdl.musicGeneration = request.generation;
+    if (Mix_PlayMusic(music, 1) != 0) {
+        sdl.FreeMusic();
+        SetReport(request.generation, State::Failed, 0);
+        return;
+    }
+    sdl.idleSince.reset();
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - request.posted);
+    SetReport(request.generation, State::Playing, static_cast<std::uint64_t>(delay.count()));
+}
+
+bool AudioEngine::PlayEffectNow(Sdl& sdl, const Request& request, std::uint64_t& serial)
+{
+    if (!OpenDevice(sdl))
+        return false;
+    sdl.FreeChunk();
+    SDL_RWops* stream = ReadOnlyStream(request.bytes);
+    Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (chunk == nullptr)
+        return false;
+    sdl.chunk = chunk;
+    {
+        std::lock_guard lock(mutex_);
+        serial = ++lastSerial_;
+    }
+    if (Mix_PlayChannel(kEffectChannel, chunk, request.loop ? -1 : 0) < 0) {
+        sdl.FreeChunk();
+        std::lock_guard lock(mutex_);
+        finishedSerial_ = std::max(finishedSerial_, serial);
+        return false;
+    }
+    sdl.idleSince.reset();
+    return true;
+}
+
+void AudioEngine::Housekeep(Sdl& sdl)
+{
+    if (!sdl.open)
+        return;
+    const bool musicPlaying = sdl.music != nullptr && Mix_PlayingMusic() != 0;
+    if (sdl.music != nullptr && !musicPlaying) {
+        SetReport(sdl.musicGeneration, State::Ended, 0);
+        sdl.FreeMusic();
+    }
+    const bool effectPlaying = sdl.chunk != nullptr && Mix_Playing(kEffectChannel) != 0;
+    if (sdl.chunk != nullptr && !effectPlaying)
+        sdl.FreeChunk();
+    if (musicPlaying || effectPlaying) {
+        sdl.idleSince.reset();
+        return;
+    }
+    const std::uint64_t now = clock_.Now();
+    if (!sdl.idleSince)
+        sdl.idleSince = now;
+    else if (Since(now, *sdl.idleSince) >= kIdleCloseMs)
+        CloseDevice(sdl);
+}
+
+bool AudioEngine::OpenDevice(Sdl& sdl)
+{
+    if (sdl.open)
+        return true;
+    const std::uint64_t now = clock_.Now();
+    if (sdl.failedAt && Since(now, *sdl.failedAt) < kDeviceRetryMs)
+        return false;
+
+    if (!sdl.mixerInitialised) {
+        sdl.mixerInitialised = true;
+        Mix_Init(MIX_INIT_MID);
+        // SDL_mixer would otherwise pick the first General MIDI SoundFont it finds, which
+        // may be a far larger one that takes much longer to load for every sequence.
+        // SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 still overrides this.
+        if (::access(kPreferredSoundFont, R_OK) == 0)
+            Mix_SetSoundFonts(kPreferredSoundFont);
+        const char* fonts = Mix_GetSoundFonts();
+        std::lock_guard lock(mutex_);
+        soundFonts_ = fonts != nullptr ? fonts : "";
+    }
+
+    // SDL would otherwise take over SIGINT and SIGTERM, which the program must still get.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool opened = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        opened = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0)
+            == 0;
+        if (!opened)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (!opened) {
+        if (!sdl.failureReported) {
+            std::fprintf(stderr, "sound: no sound device, playing silently (%s)\n", SDL_GetError());
+            sdl.failureReported = true;
+        }
+        sdl.failedAt = now;
+        deviceState_ = DeviceState::Failed;
+        return false;
+    }
+    Mix_AllocateChannels(1);
+    g_effectListener = this;
+    Mix_ChannelFinished(&AudioEngine::OnChannelFinished);
+    sdl.open = true;
+    sdl.failedAt.reset();
+    sdl.idleSince.reset();
+    deviceState_ = DeviceState::Open;
+    return true;
+}
+
+void AudioEngine::CloseDevice(Sdl& sdl)
+{
+    sdl.FreeChunk();
+    sdl.FreeMusic();
+    Mix_ChannelFinished(nullptr);
+    g_effectListener = nullptr;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.open = false;
+    sdl.idleSince.reset();
+    deviceState_ = DeviceState::Closed;
+}
+
+void AudioEngine::OnChannelFinished(int channel)
+{
+    // Runs on SDL's audio thread, or inside Mix_HaltChannel on the sound thread, which then
+    // holds no lock of ours.
+    AudioEngine* engine = g_effectListener.load();
+    if (engine == nullptr || channel != kEffectChannel)
+        return;
+    std::lock_guard lock(engine->mutex_);
+    engine->finishedSerial_ = engine->lastSerial_;
+    engine->answerCv_.notify_all();
+}
+
+} // namespace platform::audio_detail
