@@ -9,6 +9,9 @@ packages=(
     fonts-ipaexfont-mincho
     googletest libgtest-dev clang-format
     xvfb xauth
+    clang libclang-rt-14-dev
+    libbenchmark-dev
+    at-spi2-core python3-pyatspi dbus dbus-x11
 )
 
 missing=()
