@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
@@ -42,6 +45,8 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(icon, title, shown, buttons, parent);
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     if (auto* ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
     if (auto* yes = box.button(QMessageBox::Yes)) {
@@ -66,13 +71,47 @@ QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::
     const QFont& font, bool opaque, bool border)
 {
     auto* label = new QLabel(text, parent);
+    PlaceLabel(label, place, align, font, opaque, border);
+    return label;
+}
+
+void PlaceLabel(QLabel* label, const QRect& place, Qt::Alignment align, const QFont& font,
+    bool opaque, bool border)
+{
     label->setGeometry(place);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setFont(font);
     label->setAutoFillBackground(opaque);
     if (border)
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    return label;
+}
+
+void HeavyLabel::paintEvent(QPaintEvent*)
+{
+    QFont plain = font();
+    plain.setBold(false);
+    QPainterPath path;
+    path.addText(0, 0, plain, text());
+    const QFontMetricsF metrics(plain);
+    // Place the text as a label would: by its advance and its line box, not its ink.
+    const qreal width = metrics.horizontalAdvance(text());
+    qreal x = (this->width() - width) / 2;
+    if (alignment() & Qt::AlignLeft)
+        x = 0;
+    else if (alignment() & Qt::AlignRight)
+        x = this->width() - width;
+    const qreal y = (height() - metrics.height()) / 2 + metrics.ascent();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(x, y);
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.fillPath(path, ink);
+    if (font().bold()) {
+        // About the weight that the synthetic bold of smaller sizes adds.
+        const qreal stroke = QFontInfo(plain).pixelSize() / 24.0;
+        painter.strokePath(path, QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
 }
 
 Shape::Shape(QWidget* parent, const QRect& place, int lineWidth, QColor fill)

@@ -2,6 +2,7 @@
 // What every window of the program shares: the Mincho font, twips, message boxes, the
 // program's own end, and the close handling with its reasons.
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QCloseEvent;
-class QLabel;
 
 namespace ui {
 
@@ -34,6 +34,18 @@ std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidg
 // A label as the windows use it: text, alignment, font, opaque or transparent background.
 QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::Alignment align,
     const QFont& font, bool opaque, bool border = false);
+void PlaceLabel(QLabel* label, const QRect& place, Qt::Alignment align, const QFont& font,
+    bool opaque, bool border = false);
+
+// A label for text so large that the system draws its glyphs as outlines, which lose the
+// synthetic bold of a face that has no bold of its own: it thickens the outlines itself.
+class HeavyLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A rectangle drawn on a window: an outline of `lineWidth` pixels in the window-text colour
 // (0 for none), and a solid fill when `fill` is valid.

@@ -28,8 +28,9 @@ frmTitle::frmTitle(QWidget* parent)
 
     Shape1 = new ui::Shape(this, ui::TwipsRect(120, 180, 7335, 1755), 0, QColor(0, 0, 192));
 
-    lblTitle = ui::MakeLabel(this, ui::TwipsRect(120, 300, 7275, 1455),
-        QStringLiteral("ことのは札"), Qt::AlignHCenter, ui::Mincho(72), false);
+    lblTitle = new ui::HeavyLabel(QStringLiteral("ことのは札"), this);
+    ui::PlaceLabel(
+        lblTitle, ui::TwipsRect(120, 300, 7275, 1455), Qt::AlignHCenter, ui::Mincho(72), false);
     QPalette white = lblTitle->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(white);

@@ -178,3 +178,37 @@ TEST(Layout, MinchoResolvesToABoldJapaneseSerifFace)
 }
 
 } // namespace
+
+namespace {
+
+int DarkPixels(QWidget& w)
+{
+    const QImage image = w.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+TEST(Layout, TheBigTitleIsBoldToo)
+{
+    // Glyphs this large are drawn as outlines, which lose the synthetic bold of the face.
+    QPalette blackOnWhite;
+    blackOnWhite.setColor(QPalette::Window, Qt::white);
+    blackOnWhite.setColor(QPalette::WindowText, Qt::black);
+    QFont regular = ui::Mincho(72);
+    regular.setBold(false);
+
+    QLabel plain(QStringLiteral("ことのは札"));
+    ui::HeavyLabel heavy(QStringLiteral("ことのは札"));
+    ui::PlaceLabel(&plain, QRect(0, 0, 485, 97), Qt::AlignHCenter, regular, true);
+    ui::PlaceLabel(&heavy, QRect(0, 0, 485, 97), Qt::AlignHCenter, ui::Mincho(72), true);
+    plain.setPalette(blackOnWhite);
+    heavy.setPalette(blackOnWhite);
+    const double ratio = static_cast<double>(DarkPixels(heavy)) / DarkPixels(plain);
+    EXPECT_GT(ratio, 1.4) << "as heavy as the bold of the smaller texts";
+    EXPECT_LT(ratio, 2.2);
+}
+
+} // namespace
