@@ -221,8 +221,11 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    // Centred when it opens; hiding and showing it again later leaves it where it is.
+    if (!event->spontaneous() && !placed_) {
         CentreOnScreen(this);
+        placed_ = true;
+    }
     QWidget::showEvent(event);
 }
 

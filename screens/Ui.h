@@ -98,6 +98,7 @@ protected:
 
 private:
     bool unloading_ = false;
+    bool placed_ = false;
 };
 
 // True once the session manager has asked the program to save: the closes that follow
