@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, checks the formatting, builds with warnings as errors and with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test headless.
+# AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, and runs
+# every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 
-find app core media platform screens tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+find app bench core fuzz media platform screens tests tools -name '*.cpp' -o -name '*.h' \
+    | xargs clang-format --dry-run --Werror
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
 cmake --build build/test
+
+# Short runs of the fuzz targets (clang, libFuzzer): a crash, a hang, a leak or a broken rule
+# fails the test run.
+bash scripts/fuzz.sh 20
+
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 cd build/test

@@ -1,0 +1,18 @@
+// MCI command strings, one a line: the parser, the interpreter with a silent output, and
+// mciSendStringA with no sound device, all in a scratch folder with a few sound files.
+
+#include "FuzzSupport.h"
+#include "MciCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const fuzz_support::ScratchFolder scratch("kf-fuzz-mci");
+    static fuzz_checks::MciChecker checker(scratch.path());
+    const std::string_view commands(reinterpret_cast<const char*>(data), size);
+    fuzz_support::Check(checker.Check(commands));
+    return 0;
+}
