@@ -2,6 +2,8 @@
 
 #include "GameState.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -122,6 +124,24 @@ bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes)
     return true;
 }
 
+// A save killed between making its new file and renaming it leaves that file behind
+// ("score.dat.XXXXXX"). Only one copy of the program runs, so at start-up none is in use.
+void RemoveLeftoverSaves(const std::filesystem::path& file)
+{
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool leftover = name.size() == prefix.size() + 6 && name.starts_with(prefix)
+            && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                [](unsigned char c) { return std::isalnum(c) != 0; });
+        std::error_code ignored;
+        if (leftover && entry.is_regular_file(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
 } // namespace
 
 std::string FormatScoreFile(const Scores& scores)
@@ -156,6 +176,7 @@ std::optional<Scores> ParseScoreFile(std::string_view bytes)
 
 void LoadHighScores(GameState& state, const std::filesystem::path& file, const WarningBox& warn)
 {
+    RemoveLeftoverSaves(file);
     std::error_code ec;
     const bool missing = !std::filesystem::exists(file, ec) && !ec;
     if (missing) {

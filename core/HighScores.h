@@ -38,7 +38,7 @@ std::optional<Scores> ParseScoreFile(std::string_view bytes);
 
 // Reads the file into state.BestScore. A missing file gives 10000 for every stage and is
 // created at once; a damaged or unreadable one gives the same defaults after the warning, and
-// is left as it is.
+// is left as it is. New files of saves that were cut off are cleared away.
 void LoadHighScores(GameState& state, const std::filesystem::path& file, const WarningBox& warn);
 
 // Replaces the file with the current best scores in one step: either the old or the new file

@@ -216,10 +216,12 @@ TEST_F(HighScoresTest, AWriterKilledMidSaveLeavesTheOldFile)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(Leftovers(), 1) << "the killed save left its new file behind";
     GameState state;
     LoadHighScores(state, file, Recorder());
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(state.BestScore, (Scores { 1, 2, 3 }));
+    EXPECT_EQ(Leftovers(), 0) << "the next start clears it away";
 }
 
 } // namespace

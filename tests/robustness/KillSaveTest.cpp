@@ -207,11 +207,6 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
         ASSERT_TRUE(step == onDisk || (step >= first && step < first + kKillSaveStepsPerWriter))
             << "after kill " << kill << " the file holds step " << step << ", not " << onDisk
             << " nor one of " << first << " on";
-        state.BestScore = { -1, -1, -1 };
-        LoadHighScores(state, file, warn);
-        ASSERT_EQ(warnings, 0) << "after kill " << kill;
-        ASSERT_EQ(state.BestScore, *scores) << "after kill " << kill;
-
         // A new file left behind holds the start of the save that was under way.
         const std::uint32_t underWay = step == onDisk ? first : step + 1;
         if (step == onDisk)
@@ -228,20 +223,28 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
         }
         ASSERT_LE(fresh.size(), 1u) << "after kill " << kill;
         ASSERT_EQ(now.size(), leftovers.size() + fresh.size()) << "a left-behind file went away";
-        leftovers = now;
-        if (fresh.empty())
-            continue;
-        ++figures.midWrite;
-        const std::string partial = ReadAll(dir.path() / fresh[0]);
-        const std::string whole = FormatScoreFile(KillSaveScores(underWay));
-        ASSERT_EQ(partial, whole.substr(0, partial.size()))
-            << "after kill " << kill << " the file left behind is not the save under way";
-        if (partial.empty())
-            ++figures.leftEmpty;
-        else if (partial.size() < whole.size())
-            ++figures.leftPartial;
-        else
-            ++figures.leftWhole;
+        if (!fresh.empty()) {
+            ++figures.midWrite;
+            const std::string partial = ReadAll(dir.path() / fresh[0]);
+            const std::string whole = FormatScoreFile(KillSaveScores(underWay));
+            ASSERT_EQ(partial, whole.substr(0, partial.size()))
+                << "after kill " << kill << " the file left behind is not the save under way";
+            if (partial.empty())
+                ++figures.leftEmpty;
+            else if (partial.size() < whole.size())
+                ++figures.leftPartial;
+            else
+                ++figures.leftWhole;
+        }
+
+        // The next start reads the file as it is and clears away what killed saves left.
+        state.BestScore = { -1, -1, -1 };
+        LoadHighScores(state, file, warn);
+        ASSERT_EQ(warnings, 0) << "after kill " << kill;
+        ASSERT_EQ(state.BestScore, *scores) << "after kill " << kill;
+        leftovers = LeftoverNames(dir.path());
+        ASSERT_TRUE(leftovers.empty())
+            << "after kill " << kill << " the start-up left " << *leftovers.begin();
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
 
