@@ -55,6 +55,7 @@ protected:
     void TearDown() override
     {
         modProg::SetRandomSource(nullptr);
+        frmMain::TickSource = &platform::GetTickCount;
         M_Function::SetServices(M_Function::DefaultServices());
         for (QWidget* w : QApplication::topLevelWidgets())
             delete w;

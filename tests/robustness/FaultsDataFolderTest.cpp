@@ -1,0 +1,272 @@
+// A whole game with the data folder in each bad state a player's machine can leave it in:
+// the best scores loaded as the splash loads them, then a game that passes the best score,
+// played through the real windows. Every time the game starts, plays and ends; a score file
+// that was there is never harmed; and the player is told when a best score could not be kept.
+//
+// Read-only modes do not stop root: as root the save goes through, and that is what the
+// cases expect when the tests run as root.
+
+#include "FaultsTest.h"
+
+#include "GameState.h"
+#include "HighScores.h"
+#include "frmTitle.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cerrno>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace faults;
+
+// Writes that fail as a full or failing disk makes them fail.
+enum class WriteFault { None, NoSpace, NoSpaceAfterHalf, IoError, InterruptedOnce };
+WriteFault g_fault = WriteFault::None;
+int g_writes = 0;
+
+ssize_t FaultyWrite(int fd, const void* data, std::size_t size)
+{
+    ++g_writes;
+    switch (g_fault) {
+    case WriteFault::NoSpace:
+        errno = ENOSPC;
+        return -1;
+    case WriteFault::NoSpaceAfterHalf:
+        if (g_writes == 1)
+            return ::write(fd, data, size / 2);
+        errno = ENOSPC;
+        return -1;
+    case WriteFault::IoError:
+        errno = EIO;
+        return -1;
+    case WriteFault::InterruptedOnce:
+        if (g_writes == 1) {
+            errno = EINTR;
+            return -1;
+        }
+        break;
+    case WriteFault::None:
+        break;
+    }
+    return ::write(fd, data, size);
+}
+
+// Where the fault is staged: the data folder and score file of the program, and a scratch
+// folder outside them.
+struct Scene {
+    fs::path data;
+    fs::path score;
+    fs::path elsewhere;
+};
+
+// What is on disk at the score file's place once the game is over.
+enum class Kept {
+    Untouched, // exactly what was there before the start, byte for byte
+    NewBest, // a score file holding the best scores the game ended with
+    Nothing, // no score file
+};
+
+const std::string kOldScores = ScoreBytes(20000, 30000, 40000);
+const std::string S = StartBox(0);
+const std::string E = EndBox(kPerfectScore, true);
+const std::string& N = kNotSavedBox;
+const std::string& D = kDamagedBox;
+
+struct FolderCase {
+    const char* name;
+    std::function<void(const Scene&)> make;
+    std::vector<std::string> boxes; // every box the player sees, in order
+    Kept kept;
+    bool rootWrites = false; // a mode that root is not held back by
+    WriteFault fault = WriteFault::None;
+    std::function<void(const Scene&)> check = {}; // anything further to look at afterwards
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void Chmod(const fs::path& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+const FolderCase kCases[] = {
+    { "NoDataFolder", [](const Scene& s) { fs::remove_all(s.data); }, { N, S, N, E }, Kept::Nothing,
+        false, WriteFault::None,
+        [](const Scene& s) { EXPECT_FALSE(fs::exists(s.data)) << "nothing makes the folder"; } },
+    { "AFileInPlaceOfTheDataFolder",
+        [](const Scene& s) {
+            fs::remove_all(s.data);
+            WriteBytes(s.data, "not a folder");
+        },
+        { N, S, N, E }, Kept::Nothing, false, WriteFault::None,
+        [](const Scene& s) { EXPECT_EQ(ReadBytes(s.data), "not a folder"); } },
+    { "ReadOnlyDataFolder",
+        [](const Scene& s) {
+            WriteBytes(s.score, kOldScores);
+            Chmod(s.data, 0555);
+        },
+        { S, N, E }, Kept::Untouched, true },
+    { "ReadOnlyDataFolderWithoutScoreFile", [](const Scene& s) { Chmod(s.data, 0555); },
+        { N, S, N, E }, Kept::Nothing, true },
+    { "ReadOnlyScoreFile",
+        [](const Scene& s) {
+            WriteBytes(s.score, kOldScores);
+            Chmod(s.score, 0444);
+        },
+        { S, N, E }, Kept::Untouched, true },
+    { "AFolderInPlaceOfTheScoreFile",
+        [](const Scene& s) {
+            fs::create_directory(s.score);
+            WriteBytes(s.score / "inside.txt", "kept");
+        },
+        { D, S, N, E }, Kept::Untouched },
+    { "ScoreFileLinksToAFileElsewhere",
+        [](const Scene& s) {
+            WriteBytes(s.elsewhere / "score.dat", kOldScores);
+            fs::create_symlink(s.elsewhere / "score.dat", s.score);
+        },
+        { S, E }, Kept::NewBest, false, WriteFault::None,
+        [](const Scene& s) {
+            EXPECT_EQ(ReadBytes(s.elsewhere / "score.dat"), kOldScores)
+                << "the file the link led to is left as it was";
+            EXPECT_FALSE(fs::is_symlink(s.score)) << "the save replaces the link itself";
+            EXPECT_EQ(modProg::State().BestScore[1], 30000) << "the scores were read through it";
+        } },
+    { "ScoreFileLinksToNothing",
+        [](const Scene& s) { fs::create_symlink(s.elsewhere / "gone.dat", s.score); }, { S, E },
+        Kept::NewBest, false, WriteFault::None,
+        [](const Scene& s) {
+            EXPECT_FALSE(fs::exists(s.elsewhere / "gone.dat")) << "nothing is written elsewhere";
+        } },
+    { "DamagedScoreFile", [](const Scene& s) { WriteBytes(s.score, "12\r\nnot a score\r\n"); },
+        { D, S, E }, Kept::NewBest },
+    { "FullDisk", [](const Scene& s) { WriteBytes(s.score, kOldScores); }, { S, N, E },
+        Kept::Untouched, false, WriteFault::NoSpace },
+    { "FullDiskHalfWayThroughTheFile", [](const Scene& s) { WriteBytes(s.score, kOldScores); },
+        { S, N, E }, Kept::Untouched, false, WriteFault::NoSpaceAfterHalf },
+    { "FullDiskWithoutScoreFile", [](const Scene&) {}, { N, S, N, E }, Kept::Nothing, false,
+        WriteFault::NoSpace },
+    { "DiskError", [](const Scene& s) { WriteBytes(s.score, kOldScores); }, { S, N, E },
+        Kept::Untouched, false, WriteFault::IoError },
+    { "WriteInterruptedBySignal", [](const Scene& s) { WriteBytes(s.score, kOldScores); }, { S, E },
+        Kept::NewBest, false, WriteFault::InterruptedOnce,
+        [](const Scene&) { EXPECT_GT(g_writes, 1) << "the interrupted write is tried again"; } },
+};
+
+// What is at a path, without following a link: kind, link target, and every byte of every
+// file under it.
+std::string Fingerprint(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status))
+        return "link to " + fs::read_symlink(path, ec).string();
+    if (fs::is_regular_file(status))
+        return "file " + ReadBytes(path).value_or("(unreadable)");
+    if (fs::is_directory(status)) {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(path, ec))
+            entries.push_back(entry.path().filename().string() + ": " + Fingerprint(entry.path()));
+        std::sort(entries.begin(), entries.end());
+        std::string all = "folder";
+        for (const std::string& e : entries)
+            all += " {" + e + "}";
+        return all;
+    }
+    return fs::exists(status) ? "something else" : "nothing";
+}
+
+class DataFolder : public WholeGame, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        WholeGame::SetUp();
+        scene.data = faults::DataFolder();
+        scene.score = ScoreFile();
+        scene.elsewhere = fs::temp_directory_path() / ("kf-faults-" + std::to_string(::getpid()));
+        fs::remove_all(scene.elsewhere);
+        fs::create_directories(scene.elsewhere);
+        g_fault = WriteFault::None;
+        g_writes = 0;
+    }
+    void TearDown() override
+    {
+        WholeGame::TearDown();
+        fs::remove_all(scene.elsewhere);
+    }
+
+    Scene scene;
+};
+
+TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
+{
+    const FolderCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    RecordProperty("root", root ? "yes" : "no");
+    c.make(scene);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    scorefile_io::Write = &FaultyWrite;
+    g_fault = c.fault;
+    const std::string before = Fingerprint(scene.score);
+
+    Watch();
+    frmTitle* title = StartUp();
+    ASSERT_NE(title, nullptr) << "the program starts";
+    title = Play(title, 0, &Perfect);
+    ASSERT_NE(title, nullptr) << "the game ends on the title window";
+    EXPECT_EQ(asked, 30);
+    EXPECT_EQ(modProg::State().Score, kPerfectScore);
+    EXPECT_NE(lastAnswerList.find("Q30 "), std::string::npos) << "the answer list was shown";
+    ASSERT_TRUE(SpinUntil([&] { return !title->TimerInit.isActive(); }));
+    EXPECT_EQ(title->lblBestScore[0]->text().toStdString(), "最高得点：110250")
+        << "the best score is shown for the rest of the session";
+    EXPECT_EQ(terminated, 0);
+
+    std::vector<std::string> boxes = c.boxes;
+    Kept kept = c.kept;
+    if (root && c.rootWrites) {
+        std::erase(boxes, N);
+        kept = Kept::NewBest;
+    }
+    EXPECT_EQ(watcher->seen, boxes);
+    for (std::size_t i = 0; i < watcher->seen.size(); ++i) {
+        if (watcher->seen[i].starts_with("エラー")) {
+            EXPECT_EQ(watcher->icons[i], QMessageBox::Warning);
+            EXPECT_EQ(watcher->buttons[i], "OK");
+        }
+    }
+
+    scorefile_io::Write = ::write;
+    switch (kept) {
+    case Kept::Untouched:
+        EXPECT_EQ(Fingerprint(scene.score), before);
+        break;
+    case Kept::NewBest: {
+        const auto bytes = ReadBytes(scene.score);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(ParseScoreFile(*bytes), modProg::State().BestScore);
+        EXPECT_EQ(modProg::State().BestScore[0], kPerfectScore);
+        break;
+    }
+    case Kept::Nothing:
+        EXPECT_EQ(Fingerprint(scene.score), "nothing");
+        break;
+    }
+    EXPECT_EQ(Strays(), std::vector<std::string> {}) << "no half-written file is left behind";
+    if (c.check)
+        c.check(scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DataFolder, ::testing::ValuesIn(kCases),
+    [](const ::testing::TestParamInfo<FolderCase>& p) { return std::string(p.param.name); });
+
+} // namespace
