@@ -108,36 +108,6 @@ std::string EndBox(std::int32_t score, bool newBest)
         + (newBest ? "\n最高得点更新！おめでとう！！" : "");
 }
 
-SoundLog& Sounds()
-{
-    static SoundLog log;
-    return log;
-}
-
-namespace {
-
-std::uint32_t RecordMci(const char* command, char* buffer, unsigned length, void*)
-{
-    Sounds().mci.emplace_back(command != nullptr ? command : "");
-    if (buffer != nullptr && length > 0)
-        buffer[0] = '\0';
-    return 0;
-}
-
-int RecordWav(const char* path, unsigned)
-{
-    Sounds().wav.emplace_back(path != nullptr ? path : "");
-    return 1;
-}
-
-} // namespace
-
-void RecordSounds()
-{
-    Sounds() = {};
-    M_Function::SetServices({ &RecordMci, &RecordWav });
-}
-
 std::string ScoreBytes(std::int32_t first, std::int32_t second, std::int32_t third)
 {
     return FormatScoreFile({ first, second, third });

@@ -54,13 +54,6 @@ inline const std::string kNotSavedBox = std::string("エラー: ") + kScoreNotSa
 inline const std::string kDamagedBox = std::string("エラー: ") + kScoreDamagedText;
 
 // The sound services, recorded: every MCI command string and every WAV request.
-struct SoundLog {
-    std::vector<std::string> mci;
-    std::vector<std::string> wav;
-};
-SoundLog& Sounds();
-void RecordSounds(); // puts the recorders in place of the real services
-
 // The score file that a valid set of scores makes.
 std::string ScoreBytes(std::int32_t first, std::int32_t second, std::int32_t third);
 

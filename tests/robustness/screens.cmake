@@ -2,10 +2,9 @@
 # the built program ended by signals. Each test program has a folder of its own (faults/,
 # soak/) with a data folder that its tests change, and the build's media files beside it in
 # media/ to put that folder back from.
-add_library(faults_support STATIC FaultsSupport.cpp FaultsMain.cpp)
-target_include_directories(faults_support
-    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/screens)
-target_link_libraries(faults_support PUBLIC kf_screens GTest::gtest PRIVATE kf_warnings)
+add_library(faults_support STATIC FaultsSupport.cpp)
+target_include_directories(faults_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(faults_support PUBLIC kf_screens_test_support PRIVATE kf_warnings)
 
 function(kf_faults_program name)
     set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})

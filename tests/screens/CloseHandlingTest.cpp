@@ -15,27 +15,15 @@
 
 namespace {
 
-std::vector<std::string> g_mci;
-std::uint32_t RecordMci(const char* command, char*, unsigned, void*)
-{
-    g_mci.emplace_back(command);
-    return 0;
-}
-int NoSound(const char*, unsigned)
-{
-    return 1;
-}
-
 class CloseHandling : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ui::SetTerminateForTesting([this] {
             ++terminated;
-            musicStoppedFirst = !g_mci.empty() && g_mci.back() == "close midifile";
+            musicStoppedFirst = !Sounds().mci.empty() && Sounds().mci.back() == "close midifile";
         });
-        M_Function::SetServices({ &RecordMci, &NoSound });
-        g_mci.clear();
+        RecordSounds();
     }
     void TearDown() override
     {
@@ -72,7 +60,7 @@ TEST_F(CloseHandling, EachReasonOnEachWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.game ? "game" : "title") << " mode " << c.mode);
         terminated = 0;
-        g_mci.clear();
+        Sounds().mci.clear();
         std::unique_ptr<ui::Form> form;
         if (c.game) {
             auto game = std::make_unique<frmMain>();
@@ -96,7 +84,7 @@ TEST_F(CloseHandling, EachReasonOnEachWindow)
             EXPECT_TRUE(musicStoppedFirst) << "the music stops before the end";
         }
         if (!c.ends) {
-            EXPECT_TRUE(g_mci.empty());
+            EXPECT_TRUE(Sounds().mci.empty());
         }
     }
 }

@@ -24,19 +24,6 @@
 
 namespace {
 
-std::vector<std::string> g_mci;
-std::uint32_t RecordMci(const char* command, char* buffer, unsigned length, void*)
-{
-    g_mci.emplace_back(command);
-    if (buffer != nullptr && length > 0)
-        buffer[0] = '\0';
-    return 0;
-}
-int NoSound(const char*, unsigned)
-{
-    return 1;
-}
-
 class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,8 +36,7 @@ protected:
         LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
         modProg::SetRandomSource(&rnd);
         frmMain::TickSource = [this] { return now; };
-        M_Function::SetServices({ &RecordMci, &NoSound });
-        g_mci.clear();
+        RecordSounds();
     }
     void TearDown() override
     {
@@ -104,7 +90,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(game->lblLevel->text(), "初級");
     EXPECT_EQ(game->lblHiScore->text(), "10000");
     EXPECT_EQ(game->lblScore->text(), "0");
-    EXPECT_TRUE(g_mci.back() == "play midifile from 0");
+    EXPECT_TRUE(Sounds().mci.back() == "play midifile from 0");
     EXPECT_TRUE(game->BGM_Check.isActive());
 
     std::map<std::string, std::string> kanjiOf;
@@ -138,7 +124,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(
         watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
     EXPECT_EQ(answerText, expectedList);
-    EXPECT_EQ(std::vector<std::string>(g_mci.end() - 2, g_mci.end()),
+    EXPECT_EQ(std::vector<std::string>(Sounds().mci.end() - 2, Sounds().mci.end()),
         (std::vector<std::string> { "stop midifile ", "close midifile" }));
 
     ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game window is unloaded";

@@ -62,6 +62,15 @@ private:
     QWidget* handled_ = nullptr;
 };
 
+// What the game asked of the sound services while the recorders were in place.
+struct SoundLog {
+    std::vector<std::string> mci; // MCI command strings, in order
+    std::vector<std::string> wav; // WAV files asked for
+};
+SoundLog& Sounds();
+// Puts recorders in place of the real sound services and empties the log.
+void RecordSounds();
+
 // Runs the event loop until `done` holds or `ms` pass.
 bool SpinUntil(const std::function<bool()>& done, int ms = 5000);
 
