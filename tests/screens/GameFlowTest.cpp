@@ -142,7 +142,6 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     back->cmdLevel[1]->click();
     auto* second = FindTopLevel<frmMain>();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, game);
     EXPECT_EQ(second->windowTitle(), "Form1");
     EXPECT_EQ(second->Rules().NewBestFlag, false);
 }

@@ -1,0 +1,244 @@
+// The time of one answer: from a click on a board button of the real game window to the
+// score and question labels holding their new texts. The window runs offscreen with the real
+// sound layer (SDL's dummy driver), as the game does; every click of a right or a wrong
+// button is timed alone, and p50 and p99 are reported with the mean.
+//
+// "click" times QPushButton::click() alone; "click_and_paint" also lets the event loop paint
+// the changed labels and buttons into the window's backing store.
+
+#include "ModalAnswerer.h"
+
+#include "GameState.h"
+#include "HighScores.h"
+#include "M_Function.h"
+#include "NativePath.h"
+#include "WordList.h"
+#include "frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One game window for every benchmark; a new stage is dealt before the 30th question, so the
+// game never ends.
+struct Game {
+    frmMain* window = nullptr;
+
+    static Game& Get()
+    {
+        static Game game;
+        return game;
+    }
+
+    int QuestionNo() const { return modProg::State().QuestionNo; }
+    int RightButton() const
+    {
+        return modProg::Words().QuestionOrder[static_cast<std::size_t>(QuestionNo())];
+    }
+    int WrongButton() const { return (RightButton() + 1) % kBoardSize; }
+
+    // Deals afresh when the next click could end the game.
+    void KeepGoing()
+    {
+        if (QuestionNo() >= kQuestionsPerGame - 2)
+            window->StartStage();
+    }
+
+private:
+    Game()
+    {
+        GameState& state = modProg::State();
+        modProg::EntryActions(state, { [] { return false; }, [] {}, 20260101 });
+        const auto scoreFile = NativePath(M_Function::GetAppPath() + kScoreFile);
+        std::filesystem::remove(scoreFile);
+        LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
+        window = new frmMain();
+        window->show();
+        window->TimerInit_Timer(); // the start message box is answered by the answerer
+        QCoreApplication::processEvents();
+    }
+    ModalAnswerer answerer_;
+};
+
+// The baseline: a bare Qt window whose button sets two labels to new numbers, as the
+// game's answer sets the score and the question number.
+struct Bare {
+    QWidget window;
+    QLabel* score = new QLabel(QStringLiteral("0"), &window);
+    QLabel* question = new QLabel(QStringLiteral("1問目"), &window);
+    QPushButton* button = new QPushButton(QStringLiteral("札"), &window);
+    int clicks = 0;
+
+    static Bare& Get()
+    {
+        static Bare bare;
+        return bare;
+    }
+
+private:
+    Bare()
+    {
+        window.setFixedSize(506, 359);
+        score->setGeometry(20, 190, 145, 37);
+        question->setGeometry(20, 52, 145, 37);
+        button->setGeometry(196, 60, 48, 48);
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            ++clicks;
+            score->setText(QString::number(clicks * 1500));
+            question->setText(QStringLiteral("%1問目").arg(clicks % 30 + 1));
+        });
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+double Percentile(std::vector<double> samples, double p)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(samples.size() - 1));
+    return samples[at];
+}
+
+// p50 and p99 of every benchmark, printed once all have run.
+std::map<std::string, std::pair<double, double>>& Summary()
+{
+    static std::map<std::string, std::pair<double, double>> summary;
+    return summary;
+}
+
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& samples)
+{
+    const double p50 = Percentile(samples, 50), p99 = Percentile(samples, 99);
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    state.counters["max_us"] = Percentile(samples, 100);
+    Summary()[name] = { p50, p99 };
+}
+
+void Click(benchmark::State& state, const std::string& name, bool right, bool paint)
+{
+    Game& game = Game::Get();
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    long wrongTexts = 0;
+    for (auto _ : state) {
+        game.KeepGoing();
+        QCoreApplication::processEvents(); // start from a settled window
+        const int question = game.QuestionNo();
+        const std::int32_t score = modProg::State().Score;
+        QPushButton* button = game.window->cmdKanji[static_cast<std::size_t>(
+            right ? game.RightButton() : game.WrongButton())];
+
+        const auto start = std::chrono::steady_clock::now();
+        button->click();
+        if (paint)
+            QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
+        // The click took effect: the next question is asked and the score is shown.
+        const QString asked = QStringLiteral("%1問目").arg(question + 2);
+        const QString shown = QString::number(modProg::State().Score);
+        if (game.window->lblShutsudai->text() != asked || game.window->lblScore->text() != shown
+            || (right == (modProg::State().Score == score)))
+            ++wrongTexts;
+    }
+    if (wrongTexts != 0)
+        state.SkipWithError("a click did not update the labels");
+    Report(state, name, samples);
+}
+
+void BareClick(benchmark::State& state, const std::string& name, bool paint)
+{
+    Bare& bare = Bare::Get();
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        bare.button->click();
+        if (paint)
+            QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
+    }
+    Report(state, name, samples);
+}
+
+void RightClick(benchmark::State& state)
+{
+    Click(state, "click/right", true, false);
+}
+void WrongClick(benchmark::State& state)
+{
+    Click(state, "click/wrong", false, false);
+}
+void RightClickAndPaint(benchmark::State& state)
+{
+    Click(state, "click_and_paint/right", true, true);
+}
+void WrongClickAndPaint(benchmark::State& state)
+{
+    Click(state, "click_and_paint/wrong", false, true);
+}
+
+void BareQtClick(benchmark::State& state)
+{
+    BareClick(state, "click/bare_qt", false);
+}
+void BareQtClickAndPaint(benchmark::State& state)
+{
+    BareClick(state, "click_and_paint/bare_qt", true);
+}
+
+QtMessageHandler g_defaultMessages = nullptr;
+
+void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // The offscreen platform says so each time the game window is hidden and shown again.
+    if (text.contains(QLatin1String("propagateSizeHints")) || g_defaultMessages == nullptr)
+        return;
+    g_defaultMessages(type, context, text);
+}
+
+} // namespace
+
+BENCHMARK(BareQtClick)->Name("click/bare_qt")->UseManualTime()->Iterations(2000);
+BENCHMARK(BareQtClickAndPaint)->Name("click_and_paint/bare_qt")->UseManualTime()->Iterations(2000);
+BENCHMARK(RightClick)->Name("click/right")->UseManualTime()->Iterations(2000);
+BENCHMARK(WrongClick)->Name("click/wrong")->UseManualTime()->Iterations(2000);
+BENCHMARK(RightClickAndPaint)->Name("click_and_paint/right")->UseManualTime()->Iterations(2000);
+BENCHMARK(WrongClickAndPaint)->Name("click_and_paint/wrong")->UseManualTime()->Iterations(2000);
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    g_defaultMessages = qInstallMessageHandler(&QuietOffscreenWarnings);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, figures] : Summary())
+        std::printf(
+            "summary %s p50_us=%.2f p99_us=%.2f\n", name.c_str(), figures.first, figures.second);
+    std::fflush(stdout);
+    std::_Exit(0); // the window and the sound thread need no orderly end here
+}

@@ -1,0 +1,115 @@
+// The cost of the music: CPU time per second of bgm.mid playing, with SDL's dummy driver
+// (which asks for sound at the pace a sound card would).
+//
+//   bench_music layer SECONDS   through the game's sound layer (the MCI commands it sends)
+//   bench_music mixer SECONDS   straight through SDL2_mixer and FluidSynth, the baseline
+//
+// Both use TimGM6mb. The count starts once the music plays and half a second has passed,
+// so loading the SoundFont is left out; it covers every thread of the process.
+
+#include "Audio.h"
+#include "ProcStatus.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string DataFile(const char* name)
+{
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string("./x");
+    return dir.substr(0, dir.rfind('/')) + "/data/" + name;
+}
+
+bool PlayThroughLayer()
+{
+    const std::string open = "open \"" + DataFile("bgm.mid") + "\" type sequencer alias midifile";
+    if (platform::mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0
+        || platform::mciSendStringA("play midifile from 0", nullptr, 0, nullptr) != 0)
+        return false;
+    for (int i = 0; i < 500; ++i) {
+        char mode[32] = {};
+        platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+        if (std::string(mode) == "playing" && platform::AudioDeviceOpenForTesting())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+bool PlayThroughMixer()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_AUDIO) != 0)
+        return false;
+    Mix_Init(MIX_INIT_MID);
+    Mix_SetSoundFonts("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0)
+        return false;
+    Mix_Music* music = Mix_LoadMUS(DataFile("bgm.mid").c_str());
+    return music != nullptr && Mix_PlayMusic(music, 1) == 0;
+}
+
+// CPU time of every thread of the process, those that ended too.
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool Playing(bool layer)
+{
+    if (!layer)
+        return Mix_PlayingMusic() != 0;
+    char mode[32] = {};
+    platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+    return std::string(mode) == "playing";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+    if ((mode != "layer" && mode != "mixer") || seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_music layer|mixer SECONDS\n");
+        return 2;
+    }
+    if (::getenv("SDL_AUDIODRIVER") == nullptr)
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool layer = mode == "layer";
+    if (!(layer ? PlayThroughLayer() : PlayThroughMixer())) {
+        std::fprintf(stderr, "bench_music: the music did not start (%s)\n", SDL_GetError());
+        return 1;
+    }
+    std::this_thread::sleep_for(500ms);
+    const pid_t self = ::getpid();
+    const bench::Threads before = bench::ReadThreads(self);
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const bench::Activity activity = bench::Between(before, bench::ReadThreads(self));
+    const double wall
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("cpu_percent=%.3f cpu_ms=%.1f wall_s=%.2f still_playing=%d threads=%d "
+                "wakeups_per_s=%.1f\n",
+        100.0 * cpu / wall, cpu * 1e3, wall, Playing(layer) ? 1 : 0, activity.threads,
+        static_cast<double>(activity.wakeups) / wall);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
