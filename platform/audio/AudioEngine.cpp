@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -12,6 +13,50 @@
 namespace platform::audio_detail {
 
 namespace {
+
+// SDL2_mixer and SDL2 are loaded by the sound thread when it first needs the device, not
+// when the program starts: they bring some forty libraries with them.
+// clang-format off
+#define KF_SDL_FUNCTIONS(X) \
+    X(SDL_RWFromConstMem) X(SDL_SetHint) X(SDL_InitSubSystem) \
+    X(SDL_QuitSubSystem) X(SDL_GetError) X(SDL_TLSCleanup) \
+    X(Mix_Init) X(Mix_Quit) X(Mix_SetSoundFonts) \
+    X(Mix_GetSoundFonts) X(Mix_OpenAudioDevice) X(Mix_CloseAudio) \
+    X(Mix_AllocateChannels) X(Mix_ChannelFinished) X(Mix_LoadMUSType_RW) \
+    X(Mix_FreeMusic) X(Mix_HaltMusic) X(Mix_PlayMusic) \
+    X(Mix_PlayingMusic) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) \
+    X(Mix_HaltChannel) X(Mix_PlayChannelTimed) X(Mix_Playing)
+// clang-format on
+struct SdlFunctions {
+#define KF_SDL_FIELD(name) decltype(&::name) name = nullptr;
+    KF_SDL_FUNCTIONS(KF_SDL_FIELD)
+#undef KF_SDL_FIELD
+    bool loaded = false;
+};
+SdlFunctions g_sdl;
+
+bool LoadSdl()
+{
+    if (g_sdl.loaded)
+        return true;
+    void* mixer = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (mixer == nullptr) {
+        std::fprintf(stderr, "sound: cannot load SDL2_mixer, playing silently (%s)\n", ::dlerror());
+        return false;
+    }
+    SdlFunctions loaded;
+    bool complete = true;
+#define KF_SDL_LOAD(name)                                                                          \
+    loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(mixer, #name));                      \
+    complete = complete && loaded.name != nullptr;
+    KF_SDL_FUNCTIONS(KF_SDL_LOAD)
+#undef KF_SDL_LOAD
+    if (!complete)
+        return false;
+    loaded.loaded = true;
+    g_sdl = loaded;
+    return true;
+}
 
 constexpr int kEffectChannel = 0;
 constexpr int kFrequency = 44100;
@@ -35,7 +80,7 @@ SDL_RWops* ReadOnlyStream(const SharedBytes& bytes)
 {
     if (!bytes || bytes->empty() || bytes->size() > 0x7FFF'FFFFu)
         return nullptr;
-    return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return g_sdl.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
 }
 
 } // namespace
@@ -54,8 +99,8 @@ struct AudioEngine::Sdl {
     void FreeMusic()
     {
         if (music != nullptr) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music);
+            g_sdl.Mix_HaltMusic();
+            g_sdl.Mix_FreeMusic(music);
         }
         music = nullptr;
         musicBytes.reset();
@@ -65,8 +110,8 @@ struct AudioEngine::Sdl {
     void FreeChunk()
     {
         if (chunk != nullptr) {
-            Mix_HaltChannel(kEffectChannel); // the mixer must be done with it first
-            Mix_FreeChunk(chunk);
+            g_sdl.Mix_HaltChannel(kEffectChannel); // the mixer must be done with it first
+            g_sdl.Mix_FreeChunk(chunk);
         }
         chunk = nullptr;
     }
@@ -278,8 +323,10 @@ void AudioEngine::Run()
     if (sdl.open)
         CloseDevice(sdl);
     if (sdl.mixerInitialised)
-        Mix_Quit();
-    SDL_TLSCleanup(); // SDL's per-thread error text, which SDL frees only for its own threads
+        g_sdl.Mix_Quit();
+    if (g_sdl.loaded)
+        g_sdl.SDL_TLSCleanup(); // SDL's per-thread error text, which SDL frees only for its own
+                                // threads
 }
 
 void AudioEngine::Carry(Sdl& sdl, Request& request)
@@ -317,7 +364,7 @@ void AudioEngine::StartMusicNow(Sdl& sdl, const Request& request)
     // A new Mix_Music for every start: a halted one would carry on where it stopped.
     sdl.FreeMusic();
     SDL_RWops* stream = ReadOnlyStream(request.bytes);
-    Mix_Music* music = stream != nullptr ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
+    Mix_Music* music = stream != nullptr ? g_sdl.Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
     if (music == nullptr) {
         SetReport(request.generation, State::Failed, 0);
         return;
@@ -325,7 +372,7 @@ void AudioEngine::StartMusicNow(Sdl& sdl, const Request& request)
     sdl.music = music;
     sdl.musicBytes = request.bytes;
     sdl.musicGeneration = request.generation;
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (g_sdl.Mix_PlayMusic(music, 1) != 0) {
         sdl.FreeMusic();
         SetReport(request.generation, State::Failed, 0);
         return;
@@ -342,7 +389,7 @@ bool AudioEngine::PlayEffectNow(Sdl& sdl, const Request& request, std::uint64_t&
         return false;
     sdl.FreeChunk();
     SDL_RWops* stream = ReadOnlyStream(request.bytes);
-    Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    Mix_Chunk* chunk = stream != nullptr ? g_sdl.Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (chunk == nullptr)
         return false;
     sdl.chunk = chunk;
@@ -350,7 +397,7 @@ bool AudioEngine::PlayEffectNow(Sdl& sdl, const Request& request, std::uint64_t&
         std::lock_guard lock(mutex_);
         serial = ++lastSerial_;
     }
-    if (Mix_PlayChannel(kEffectChannel, chunk, request.loop ? -1 : 0) < 0) {
+    if (g_sdl.Mix_PlayChannelTimed(kEffectChannel, chunk, request.loop ? -1 : 0, -1) < 0) {
         sdl.FreeChunk();
         std::lock_guard lock(mutex_);
         finishedSerial_ = std::max(finishedSerial_, serial);
@@ -364,12 +411,12 @@ void AudioEngine::Housekeep(Sdl& sdl)
 {
     if (!sdl.open)
         return;
-    const bool musicPlaying = sdl.music != nullptr && Mix_PlayingMusic() != 0;
+    const bool musicPlaying = sdl.music != nullptr && g_sdl.Mix_PlayingMusic() != 0;
     if (sdl.music != nullptr && !musicPlaying) {
         SetReport(sdl.musicGeneration, State::Ended, 0);
         sdl.FreeMusic();
     }
-    const bool effectPlaying = sdl.chunk != nullptr && Mix_Playing(kEffectChannel) != 0;
+    const bool effectPlaying = sdl.chunk != nullptr && g_sdl.Mix_Playing(kEffectChannel) != 0;
     if (sdl.chunk != nullptr && !effectPlaying)
         sdl.FreeChunk();
     if (musicPlaying || effectPlaying) {
@@ -391,40 +438,47 @@ bool AudioEngine::OpenDevice(Sdl& sdl)
     if (sdl.failedAt && Since(now, *sdl.failedAt) < kDeviceRetryMs)
         return false;
 
+    if (!LoadSdl()) {
+        sdl.failedAt = now;
+        deviceState_ = DeviceState::Failed;
+        return false;
+    }
     if (!sdl.mixerInitialised) {
         sdl.mixerInitialised = true;
-        Mix_Init(MIX_INIT_MID);
+        g_sdl.Mix_Init(MIX_INIT_MID);
         // SDL_mixer would otherwise pick the first General MIDI SoundFont it finds, which
         // may be a far larger one that takes much longer to load for every sequence.
         // SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 still overrides this.
         if (::access(kPreferredSoundFont, R_OK) == 0)
-            Mix_SetSoundFonts(kPreferredSoundFont);
-        const char* fonts = Mix_GetSoundFonts();
+            g_sdl.Mix_SetSoundFonts(kPreferredSoundFont);
+        const char* fonts = g_sdl.Mix_GetSoundFonts();
         std::lock_guard lock(mutex_);
         soundFonts_ = fonts != nullptr ? fonts : "";
     }
 
     // SDL would otherwise take over SIGINT and SIGTERM, which the program must still get.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    g_sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool opened = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        opened = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0)
+    if (g_sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        opened = g_sdl.Mix_OpenAudioDevice(
+                     kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0)
             == 0;
         if (!opened)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            g_sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (!opened) {
         if (!sdl.failureReported) {
-            std::fprintf(stderr, "sound: no sound device, playing silently (%s)\n", SDL_GetError());
+            std::fprintf(
+                stderr, "sound: no sound device, playing silently (%s)\n", g_sdl.SDL_GetError());
             sdl.failureReported = true;
         }
         sdl.failedAt = now;
         deviceState_ = DeviceState::Failed;
         return false;
     }
-    Mix_AllocateChannels(1);
+    g_sdl.Mix_AllocateChannels(1);
     g_effectListener = this;
-    Mix_ChannelFinished(&AudioEngine::OnChannelFinished);
+    g_sdl.Mix_ChannelFinished(&AudioEngine::OnChannelFinished);
     sdl.open = true;
     sdl.failedAt.reset();
     sdl.idleSince.reset();
@@ -436,10 +490,10 @@ void AudioEngine::CloseDevice(Sdl& sdl)
 {
     sdl.FreeChunk();
     sdl.FreeMusic();
-    Mix_ChannelFinished(nullptr);
+    g_sdl.Mix_ChannelFinished(nullptr);
     g_effectListener = nullptr;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_sdl.Mix_CloseAudio();
+    g_sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdl.open = false;
     sdl.idleSince.reset();
     deviceState_ = DeviceState::Closed;
