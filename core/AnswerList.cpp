@@ -8,8 +8,14 @@ std::string AnswerListEntries(const WordList& words)
     for (int i = 0; i < kQuestionsPerGame; ++i) {
         const auto asked
             = static_cast<std::size_t>(words.QuestionOrder[static_cast<std::size_t>(i)]);
-        list += "Q" + std::to_string(i + 1) + " " + words.YomiList[asked] + " ・・・ "
-            + words.KanjiList[asked] + "\r\n\r\n";
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "literal" + string.
+        list += 'Q';
+        list += std::to_string(i + 1);
+        list += ' ';
+        list += words.YomiList[asked];
+        list += " ・・・ ";
+        list += words.KanjiList[asked];
+        list += "\r\n\r\n";
     }
     return list;
 }

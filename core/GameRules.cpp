@@ -19,6 +19,14 @@ std::size_t At(int index)
     return static_cast<std::size_t>(index);
 }
 
+// A text followed by a number. (Written out because GCC 12 warns wrongly, -Wrestrict, on
+// "literal" + std::string.)
+std::string Joined(std::string text, std::int32_t number)
+{
+    text += std::to_string(number);
+    return text;
+}
+
 } // namespace
 
 std::string ProgramCaption()
@@ -115,7 +123,7 @@ void GameRules::AnswerClicked(int index)
         NewBestFlag = true;
     }
     view_.SetText(GameText::Score, std::to_string(state_.Score));
-    view_.SetText(GameText::Bonus, "+" + std::to_string(gain));
+    view_.SetText(GameText::Bonus, Joined("+", gain));
     view_.StartTimer(GameTimer::Bonus);
     NextQuestion();
 }
@@ -151,7 +159,7 @@ void GameRules::NextQuestion()
 
     view_.PlayMidi("");
     view_.StopTimer(GameTimer::BgmCheck);
-    std::string message = "そこまで！得点= " + std::to_string(state_.Score);
+    std::string message = Joined("そこまで！得点= ", state_.Score);
     if (NewBestFlag) {
         message += "\r\n最高得点更新！おめでとう！！";
         view_.SaveHighScores();

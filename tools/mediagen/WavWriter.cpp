@@ -14,7 +14,9 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int
 
 void appendTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    // Byte by byte: an insert of the range draws a false -Wstringop-overflow from GCC 12 at -O3.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 } // namespace
 
