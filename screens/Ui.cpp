@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <csignal>
 #include <cstdlib>
@@ -70,7 +72,7 @@ std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidg
 QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::Alignment align,
     const QFont& font, bool opaque, bool border)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new HeavyLabel(text, parent);
     PlaceLabel(label, place, align, font, opaque, border);
     return label;
 }
@@ -86,32 +88,74 @@ void PlaceLabel(QLabel* label, const QRect& place, Qt::Alignment align, const QF
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
 }
 
-void HeavyLabel::paintEvent(QPaintEvent*)
+namespace {
+
+// Qt keeps glyphs up to 64 device pixels as bitmaps; larger ones it draws as outlines.
+constexpr qreal kLargestCachedGlyph = 64;
+
+// Fills the text's outlines and strokes them about as wide as the synthetic bold of
+// smaller sizes, placed in `box` as a label or a button places its text.
+void DrawHeavyText(QPainter& painter, const QRectF& box, Qt::Alignment align, const QFont& font,
+    const QString& text, const QColor& ink)
 {
-    QFont plain = font();
+    QFont plain = font;
     plain.setBold(false);
     QPainterPath path;
-    path.addText(0, 0, plain, text());
+    path.addText(0, 0, plain, text);
     const QFontMetricsF metrics(plain);
-    // Place the text as a label would: by its advance and its line box, not its ink.
-    const qreal width = metrics.horizontalAdvance(text());
-    qreal x = (this->width() - width) / 2;
-    if (alignment() & Qt::AlignLeft)
-        x = 0;
-    else if (alignment() & Qt::AlignRight)
-        x = this->width() - width;
-    const qreal y = (height() - metrics.height()) / 2 + metrics.ascent();
+    const qreal width = metrics.horizontalAdvance(text);
+    qreal x = box.left() + (box.width() - width) / 2;
+    if (align & Qt::AlignLeft)
+        x = box.left();
+    else if (align & Qt::AlignRight)
+        x = box.right() - width;
+    const qreal y = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
 
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(x, y);
-    const QColor ink = palette().color(QPalette::WindowText);
     painter.fillPath(path, ink);
-    if (font().bold()) {
-        // About the weight that the synthetic bold of smaller sizes adds.
+    if (font.bold()) {
         const qreal stroke = QFontInfo(plain).pixelSize() / 24.0;
         painter.strokePath(path, QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
+    painter.restore();
+}
+
+} // namespace
+
+bool OutlinesLoseBold(const QFont& font, qreal devicePixelRatio)
+{
+    return font.bold() && QFontInfo(font).pixelSize() * devicePixelRatio >= kLargestCachedGlyph;
+}
+
+void HeavyLabel::paintEvent(QPaintEvent* event)
+{
+    if (!OutlinesLoseBold(font(), devicePixelRatioF())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event); // the frame, if any
+    QPainter painter(this);
+    DrawHeavyText(painter, contentsRect(), alignment(), font(), text(),
+        palette().color(QPalette::WindowText));
+}
+
+void HeavyButton::paintEvent(QPaintEvent* event)
+{
+    if (!OutlinesLoseBold(font(), devicePixelRatioF())) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    DrawHeavyText(painter, box, Qt::AlignHCenter, font(), caption,
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
 }
 
 Shape::Shape(QWidget* parent, const QRect& place, int lineWidth, QColor fill)

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,11 +38,20 @@ QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::
 void PlaceLabel(QLabel* label, const QRect& place, Qt::Alignment align, const QFont& font,
     bool opaque, bool border = false);
 
-// A label for text so large that the system draws its glyphs as outlines, which lose the
-// synthetic bold of a face that has no bold of its own: it thickens the outlines itself.
+// Text so large on the device (the big title; most texts at 200 %) that the system draws its
+// glyphs as outlines, which lose the synthetic bold of a face that has no bold of its own.
+// These widgets then thicken the outlines themselves; smaller text is drawn as usual.
+bool OutlinesLoseBold(const QFont& font, qreal devicePixelRatio);
 class HeavyLabel : public QLabel {
 public:
     using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+class HeavyButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,7 +35,7 @@ frmAnswer::frmAnswer(QWidget* owner)
     txtAnswer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAnswer->setTabChangesFocus(true);
 
-    cmdTitle = new QPushButton(QStringLiteral("タイトルへ"), this);
+    cmdTitle = new ui::HeavyButton(QStringLiteral("タイトルへ"), this);
     cmdTitle->setGeometry(ui::TwipsRect(1680, 3900, 2475, 675));
     cmdTitle->setAutoDefault(false);
     cmdTitle->setDefault(false);

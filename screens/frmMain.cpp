@@ -51,7 +51,7 @@ frmMain::frmMain(QWidget* parent)
         this, ui::TwipsRect(300, 3540, 2175, 375), QStringLiteral("加算点"), centre, small, false);
     lblBonus = ui::MakeLabel(this, ui::TwipsRect(300, 3900, 2175, 555), {}, right, big, true, true);
 
-    cmdPass = new QPushButton(QStringLiteral("パス"), this);
+    cmdPass = new ui::HeavyButton(QStringLiteral("パス"), this);
     cmdPass->setGeometry(ui::TwipsRect(300, 4560, 2175, 675));
     cmdPass->setFont(huge);
     connect(cmdPass, &QPushButton::clicked, this, &frmMain::cmdPass_Click);
@@ -61,7 +61,7 @@ frmMain::frmMain(QWidget* parent)
     Shape1 = new ui::Shape(this, ui::TwipsRect(2880, 840, 4455, 4455), 2);
 
     for (int i = 0; i < kBoardSize; ++i) {
-        auto* button = new QPushButton(this);
+        auto* button = new ui::HeavyButton(this);
         button->setObjectName(QStringLiteral("cmdKanji%1").arg(i));
         button->setGeometry(ui::TwipsRect(2940 + 720 * (i % 6), 900 + 720 * (i / 6), 720, 720));
         button->setFont(huge);

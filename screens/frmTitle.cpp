@@ -41,7 +41,7 @@ frmTitle::frmTitle(QWidget* parent)
 
     for (int i = 0; i < 3; ++i) {
         const int top = 2580 + 720 * i;
-        auto* button = new QPushButton(this);
+        auto* button = new ui::HeavyButton(this);
         button->setGeometry(ui::TwipsRect(360, top, 1755, 555));
         button->setObjectName(QStringLiteral("cmdLevel%1").arg(i));
         connect(button, &QPushButton::clicked, this,

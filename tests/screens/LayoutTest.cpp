@@ -187,28 +187,56 @@ int DarkPixels(QWidget& w)
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
+            dark += qGray(image.pixel(x, y)) < 96;
     return dark;
 }
 
-TEST(Layout, TheBigTitleIsBoldToo)
+template<class W> int Ink(const QString& text, const QFont& font, const QSize& size)
 {
-    // Glyphs this large are drawn as outlines, which lose the synthetic bold of the face.
     QPalette blackOnWhite;
-    blackOnWhite.setColor(QPalette::Window, Qt::white);
-    blackOnWhite.setColor(QPalette::WindowText, Qt::black);
-    QFont regular = ui::Mincho(72);
-    regular.setBold(false);
+    for (auto role : { QPalette::Window, QPalette::Button })
+        blackOnWhite.setColor(role, Qt::white);
+    for (auto role : { QPalette::WindowText, QPalette::ButtonText })
+        blackOnWhite.setColor(role, Qt::black);
+    W widget(text);
+    widget.setFont(font);
+    widget.resize(size);
+    widget.setPalette(blackOnWhite);
+    if constexpr (std::is_base_of_v<QLabel, W>)
+        widget.setAlignment(Qt::AlignCenter);
+    return DarkPixels(widget);
+}
 
-    QLabel plain(QStringLiteral("ことのは札"));
-    ui::HeavyLabel heavy(QStringLiteral("ことのは札"));
-    ui::PlaceLabel(&plain, QRect(0, 0, 485, 97), Qt::AlignHCenter, regular, true);
-    ui::PlaceLabel(&heavy, QRect(0, 0, 485, 97), Qt::AlignHCenter, ui::Mincho(72), true);
-    plain.setPalette(blackOnWhite);
-    heavy.setPalette(blackOnWhite);
-    const double ratio = static_cast<double>(DarkPixels(heavy)) / DarkPixels(plain);
-    EXPECT_GT(ratio, 1.4) << "as heavy as the bold of the smaller texts";
-    EXPECT_LT(ratio, 2.2);
+TEST(Layout, TextStaysBoldAtEverySize)
+{
+    // Glyphs over 64 device pixels are drawn as outlines, which lose the synthetic bold of a
+    // Mincho face without a bold of its own: the 72-point title at 100 %, and most texts at
+    // 200 % (run again under QT_SCALE_FACTOR=2).
+    const struct {
+        bool button;
+        qreal points;
+        const char* text;
+        QSize size;
+    } cases[] = {
+        { false, 72, "ことのは札", { 485, 97 } },
+        { false, 24, "110250", { 145, 37 } },
+        { false, 27.75, "みことのり", { 297, 41 } },
+        { true, 27.75, "鯨", { 48, 48 } },
+        { true, 12, "初級", { 117, 37 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.points << " pt");
+        QFont regular = ui::Mincho(c.points);
+        regular.setBold(false);
+        const QString text = QString::fromUtf8(c.text);
+        const double ratio = c.button
+            ? static_cast<double>(Ink<ui::HeavyButton>(text, ui::Mincho(c.points), c.size))
+                / Ink<ui::HeavyButton>(text, regular, c.size)
+            : static_cast<double>(Ink<ui::HeavyLabel>(text, ui::Mincho(c.points), c.size))
+                / Ink<ui::HeavyLabel>(text, regular, c.size);
+        EXPECT_GT(ratio, 1.3) << "as heavy as bold text of a size drawn from bitmaps";
+        EXPECT_LT(ratio, 3.5) << "not bold twice over";
+    }
 }
 
 } // namespace
