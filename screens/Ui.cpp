@@ -126,7 +126,10 @@ void DrawHeavyText(QPainter& painter, const QRectF& box, Qt::Alignment align, co
 
 bool OutlinesLoseBold(const QFont& font, qreal devicePixelRatio)
 {
-    return font.bold() && QFontInfo(font).pixelSize() * devicePixelRatio >= kLargestCachedGlyph;
+    // Scaled windows lose the synthetic bold at every size (seen under X11 at 200 %).
+    return font.bold()
+        && (devicePixelRatio > 1
+            || QFontInfo(font).pixelSize() * devicePixelRatio >= kLargestCachedGlyph);
 }
 
 void HeavyLabel::paintEvent(QPaintEvent* event)

@@ -38,9 +38,9 @@ QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::
 void PlaceLabel(QLabel* label, const QRect& place, Qt::Alignment align, const QFont& font,
     bool opaque, bool border = false);
 
-// Text so large on the device (the big title; most texts at 200 %) that the system draws its
-// glyphs as outlines, which lose the synthetic bold of a face that has no bold of its own.
-// These widgets then thicken the outlines themselves; smaller text is drawn as usual.
+// Text so large on the device (the big title) that the system draws its glyphs as outlines,
+// or any text on a scaled screen, loses the synthetic bold of a face that has no bold of its
+// own. These widgets then thicken the outlines themselves; other text is drawn as usual.
 bool OutlinesLoseBold(const QFont& font, qreal devicePixelRatio);
 class HeavyLabel : public QLabel {
 public:
