@@ -108,8 +108,6 @@ void Spoil(const fs::path& file, Damage damage)
     }
 }
 
-std::atomic<std::uint64_t> g_audioNow { 1'000'000 };
-
 // The answer of the sound layer itself to "status midifile mode".
 std::string MusicMode()
 {
@@ -131,22 +129,7 @@ Move Mixed(int question)
 
 using MediaCase = std::tuple<std::string, Damage>;
 
-class Media : public WholeGame, public ::testing::WithParamInterface<MediaCase> {
-protected:
-    void SetUp() override
-    {
-        WholeGame::SetUp();
-        M_Function::SetServices(M_Function::DefaultServices());
-        platform::SetAudioClockForTesting([] { return g_audioNow.load(); });
-    }
-    void TearDown() override
-    {
-        M_Function::PlayMidi("");
-        platform::FlushAudioForTesting();
-        platform::SetAudioClockForTesting({});
-        WholeGame::TearDown();
-    }
-};
+class Media : public WholeGameWithSound, public ::testing::WithParamInterface<MediaCase> { };
 
 TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
 {
@@ -171,7 +154,7 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
         deviceOpened = deviceOpened || platform::AudioDeviceOpenForTesting();
         if (question % 10 != 5)
             return;
-        g_audioNow += 600'000;
+        audioNow += 600'000;
         modes.push_back(MusicMode());
         game.BGM_Check_Timer();
         modes.push_back(MusicMode());

@@ -1,5 +1,7 @@
 #include "FaultsTest.h"
 
+#include "Audio.h"
+
 #include "GameState.h"
 #include "HighScores.h"
 #include "M_Function.h"
@@ -248,6 +250,23 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
         return nullptr;
     }
     return FindTopLevel<frmTitle>();
+}
+
+std::atomic<std::uint64_t> WholeGameWithSound::audioNow { 1'000'000 };
+
+void WholeGameWithSound::SetUp()
+{
+    WholeGame::SetUp();
+    M_Function::SetServices(M_Function::DefaultServices());
+    platform::SetAudioClockForTesting([] { return audioNow.load(); });
+}
+
+void WholeGameWithSound::TearDown()
+{
+    M_Function::PlayMidi("");
+    platform::FlushAudioForTesting();
+    platform::SetAudioClockForTesting({});
+    WholeGame::TearDown();
 }
 
 } // namespace faults

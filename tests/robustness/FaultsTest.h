@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,15 @@ protected:
     int terminated = 0; // ends of the process asked for
     std::function<void()> onTerminate;
     std::string lastAnswerList;
+};
+
+// A whole game with the real sound layer (SDL's dummy driver), whose clock the test moves.
+class WholeGameWithSound : public WholeGame {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The sound layer's clock, in milliseconds.
+    static std::atomic<std::uint64_t> audioNow;
 };
 
 } // namespace faults

@@ -9,6 +9,8 @@
 #include "HighScores.h"
 #include "MidiFile.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,28 +47,6 @@ std::string Read(const std::string& kind, const std::string& name)
     return ReadAll(fs::path(KF_FUZZ_CORPUS) / kind / name);
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kf-corpus-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "cannot make a scratch folder";
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TEST(FuzzCorpus, ScoreFileInputsKeepEveryRule)
 {
     // The corpus is read as it is: a seed of known content gives its known scores.
@@ -74,7 +54,7 @@ TEST(FuzzCorpus, ScoreFileInputsKeepEveryRule)
         (Scores { kDefaultBestScore, kDefaultBestScore, kDefaultBestScore }));
     EXPECT_EQ(ParseScoreFile(Read("score_file", "wrong_check.dat")), std::nullopt);
 
-    ScratchFolder scratch;
+    ScratchFolder scratch("kf-corpus");
     const std::vector<fs::path> files = CorpusFiles("score_file");
     EXPECT_GE(files.size(), 10u);
     for (const fs::path& file : files)
@@ -85,7 +65,7 @@ TEST(FuzzCorpus, ScoreFileInputsKeepEveryRule)
 TEST(FuzzCorpus, MciInputsKeepEveryRule)
 {
     const fs::path workingFolder = fs::current_path();
-    ScratchFolder scratch;
+    ScratchFolder scratch("kf-corpus");
     fuzz_checks::MciChecker checker(scratch.path());
     const std::vector<fs::path> files = CorpusFiles("mci");
     EXPECT_GE(files.size(), 10u);

@@ -13,6 +13,8 @@
 #include "HighScores.h"
 #include "KillSaveSequence.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -55,28 +57,6 @@ std::string ReadAll(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kf-killsave-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "cannot make a scratch folder";
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A running killsave_writer.
 class Writer {
@@ -175,7 +155,7 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
     std::uniform_int_distribution<int> delayUs(0, kMaxDelayUs);
     SCOPED_TRACE("KF_KILLSAVE_SEED=" + std::to_string(seed));
 
-    ScratchFolder dir;
+    ScratchFolder dir("kf-killsave");
     const fs::path file = dir.path() / "score.dat";
     int warnings = 0;
     const WarningBox warn = [&](const std::string&, const std::string&) { ++warnings; };

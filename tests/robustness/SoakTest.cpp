@@ -110,24 +110,7 @@ void FillGlyphCache()
     }
 }
 
-std::atomic<std::uint64_t> g_audioNow { 1'000'000 };
-
-class Soak : public WholeGame {
-protected:
-    void SetUp() override
-    {
-        WholeGame::SetUp();
-        M_Function::SetServices(M_Function::DefaultServices());
-        platform::SetAudioClockForTesting([] { return g_audioNow.load(); });
-    }
-    void TearDown() override
-    {
-        M_Function::PlayMidi("");
-        platform::FlushAudioForTesting();
-        platform::SetAudioClockForTesting({});
-        WholeGame::TearDown();
-    }
-};
+class Soak : public WholeGameWithSound { };
 
 TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
 {
@@ -153,7 +136,7 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
             game.TimerPass_Timer();
             break;
         case 2:
-            g_audioNow += 70'000; // the tune has played out
+            audioNow += 70'000; // the tune has played out
             game.BGM_Check_Timer();
             break;
         default:

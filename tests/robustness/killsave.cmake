@@ -5,6 +5,7 @@ target_link_libraries(killsave_writer PRIVATE kf_core kf_warnings)
 
 add_executable(killsave_tests ${CMAKE_CURRENT_LIST_DIR}/KillSaveTest.cpp)
 target_link_libraries(killsave_tests PRIVATE kf_core GTest::gtest_main kf_warnings)
+target_include_directories(killsave_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(killsave_tests
     PRIVATE KF_KILLSAVE_WRITER="$<TARGET_FILE:killsave_writer>")
 add_dependencies(killsave_tests killsave_writer)
@@ -18,7 +19,7 @@ add_executable(fuzz_corpus_tests
     ${kf_fuzz_dir}/ScoreFileCheck.cpp
     ${kf_fuzz_dir}/MciCheck.cpp
     ${kf_fuzz_dir}/MidiCheck.cpp)
-target_include_directories(fuzz_corpus_tests PRIVATE ${kf_fuzz_dir})
+target_include_directories(fuzz_corpus_tests PRIVATE ${kf_fuzz_dir} ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(fuzz_corpus_tests PRIVATE kf_core kf_audio GTest::gtest_main kf_warnings)
 target_compile_definitions(fuzz_corpus_tests PRIVATE KF_FUZZ_CORPUS="${kf_fuzz_dir}/corpus")
 gtest_discover_tests(fuzz_corpus_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
