@@ -4,6 +4,15 @@
 # named below to take the entry out again.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+# The folder's path goes into the entry's Exec line: refuse characters that the entry format
+# or this script would read as something else rather than as part of the path.
+case $here in
+*[\"\`\$\\%\|\&]* | *"
+"*)
+    echo "add-to-menu.sh: move the folder to a path without \" \` \$ \\ % | & or line breaks" >&2
+    exit 1
+    ;;
+esac
 apps=${XDG_DATA_HOME:-$HOME/.local/share}/applications
 icons=${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor/64x64/apps
 mkdir -p "$apps" "$icons"
