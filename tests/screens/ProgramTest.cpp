@@ -7,7 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +76,25 @@ protected:
         return false;
     }
 
+    // True once the process holds the one-copy lock (the system lists it in /proc/locks).
+    static bool TakesTheLock(pid_t pid, std::chrono::milliseconds limit)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream locks("/proc/locks");
+            std::string line;
+            while (std::getline(locks, line)) {
+                std::istringstream fields(line);
+                std::string number, kind, mode, access, owner;
+                fields >> number >> kind >> mode >> access >> owner;
+                if (kind == "FLOCK" && owner == std::to_string(pid))
+                    return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
     fs::path dir;
     std::vector<pid_t> started;
 };
@@ -92,11 +113,11 @@ TEST_F(Program, StartsOnceEndsOnASignalAndSurvivesAKill)
     EXPECT_EQ(WaitEnd(first, 10s), 0) << "a signal ends the program at once";
 
     const pid_t killed = Start();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(TakesTheLock(killed, 10s));
     ::kill(killed, SIGKILL);
     EXPECT_EQ(WaitEnd(killed, 10s), 128 + SIGKILL);
     const pid_t next = Start();
-    EXPECT_EQ(WaitEnd(next, 1500ms), -1) << "a killed copy leaves no lock behind";
+    EXPECT_TRUE(TakesTheLock(next, 10s)) << "a killed copy leaves no lock behind";
     ::kill(next, SIGTERM);
     EXPECT_EQ(WaitEnd(next, 10s), 0);
 }
