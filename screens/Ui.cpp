@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -57,6 +58,14 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
     }
     if (auto* no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("いいえ"));
+    // A box as wide as its title needs, with room for the title bar's icon and buttons:
+    // a short message would otherwise leave the title cut off.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        constexpr int kTitleBarRoom = 110;
+        const int width = box.fontMetrics().horizontalAdvance(title) + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     return box.standardButton(box.clickedButton());
 }
