@@ -125,6 +125,20 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
     Summary()[name] = { p50, p99 };
 }
 
+// One click, with the repaint it causes when `paint`: its time in microseconds, also given to
+// the benchmark as the iteration's time.
+double TimedClick(benchmark::State& state, QPushButton* button, bool paint)
+{
+    const auto start = std::chrono::steady_clock::now();
+    button->click();
+    if (paint)
+        QCoreApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    return seconds * 1e6;
+}
+
 void Click(benchmark::State& state, const std::string& name, bool right, bool paint)
 {
     Game& game = Game::Get();
@@ -139,15 +153,7 @@ void Click(benchmark::State& state, const std::string& name, bool right, bool pa
         QPushButton* button = game.window->cmdKanji[static_cast<std::size_t>(
             right ? game.RightButton() : game.WrongButton())];
 
-        const auto start = std::chrono::steady_clock::now();
-        button->click();
-        if (paint)
-            QCoreApplication::processEvents();
-        const auto end = std::chrono::steady_clock::now();
-
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1e6);
+        samples.push_back(TimedClick(state, button, paint));
         // The click took effect: the next question is asked and the score is shown.
         const QString asked = QStringLiteral("%1問目").arg(question + 2);
         const QString shown = QString::number(modProg::State().Score);
@@ -167,14 +173,7 @@ void BareClick(benchmark::State& state, const std::string& name, bool paint)
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         QCoreApplication::processEvents();
-        const auto start = std::chrono::steady_clock::now();
-        bare.button->click();
-        if (paint)
-            QCoreApplication::processEvents();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1e6);
+        samples.push_back(TimedClick(state, bare.button, paint));
     }
     Report(state, name, samples);
 }

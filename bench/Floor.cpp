@@ -8,6 +8,7 @@
 //       36 kanji of a board), while SDL2_mixer plays data/bgm.mid through FluidSynth with
 //       TimGM6mb and one sound effect; after SECONDS prints its peak resident size (VmHWM).
 
+#include "MixerFloor.h"
 #include "ProcStatus.h"
 #include "modQuizData.h"
 
@@ -17,9 +18,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <string>
@@ -80,29 +78,6 @@ void GameTexts(QWidget* window)
     }
 }
 
-std::string DataFile(const char* name)
-{
-    char exe[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string("./x");
-    return dir.substr(0, dir.rfind('/')) + "/data/" + name;
-}
-
-bool StartSound()
-{
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_AUDIO) != 0)
-        return false;
-    Mix_Init(MIX_INIT_MID);
-    Mix_SetSoundFonts("/usr/share/sounds/sf2/TimGM6mb.sf2");
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0)
-        return false;
-    Mix_Music* music = Mix_LoadMUS(DataFile("bgm.mid").c_str());
-    Mix_Chunk* effect = Mix_LoadWAV(DataFile("pi002.wav").c_str());
-    return music != nullptr && effect != nullptr && Mix_PlayMusic(music, 1) == 0
-        && Mix_PlayChannel(-1, effect, 0) >= 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,8 +93,8 @@ int main(int argc, char* argv[])
     TitleTexts(&window);
     if (mode == QLatin1String("game")) {
         GameTexts(&window);
-        if (!StartSound()) {
-            std::fprintf(stderr, "bench_floor: no sound: %s\n", SDL_GetError());
+        if (!PlayThroughMixer(true)) {
+            std::fprintf(stderr, "bench_floor: no sound: %s\n", MixerError());
             return 1;
         }
         const int seconds = argc > 2 ? std::atoi(argv[2]) : 3;

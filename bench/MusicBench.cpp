@@ -8,10 +8,8 @@
 // so loading the SoundFont is left out; it covers every thread of the process.
 
 #include "Audio.h"
+#include "MixerFloor.h"
 #include "ProcStatus.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,14 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string DataFile(const char* name)
-{
-    char exe[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string("./x");
-    return dir.substr(0, dir.rfind('/')) + "/data/" + name;
-}
 
 bool PlayThroughLayer()
 {
@@ -49,19 +39,6 @@ bool PlayThroughLayer()
     return false;
 }
 
-bool PlayThroughMixer()
-{
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_AUDIO) != 0)
-        return false;
-    Mix_Init(MIX_INIT_MID);
-    Mix_SetSoundFonts("/usr/share/sounds/sf2/TimGM6mb.sf2");
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0)
-        return false;
-    Mix_Music* music = Mix_LoadMUS(DataFile("bgm.mid").c_str());
-    return music != nullptr && Mix_PlayMusic(music, 1) == 0;
-}
-
 // CPU time of every thread of the process, those that ended too.
 double ProcessCpuSeconds()
 {
@@ -73,7 +50,7 @@ double ProcessCpuSeconds()
 bool Playing(bool layer)
 {
     if (!layer)
-        return Mix_PlayingMusic() != 0;
+        return MixerMusicPlaying();
     char mode[32] = {};
     platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
     return std::string(mode) == "playing";
@@ -92,8 +69,8 @@ int main(int argc, char* argv[])
     if (::getenv("SDL_AUDIODRIVER") == nullptr)
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const bool layer = mode == "layer";
-    if (!(layer ? PlayThroughLayer() : PlayThroughMixer())) {
-        std::fprintf(stderr, "bench_music: the music did not start (%s)\n", SDL_GetError());
+    if (!(layer ? PlayThroughLayer() : PlayThroughMixer(false))) {
+        std::fprintf(stderr, "bench_music: the music did not start (%s)\n", MixerError());
         return 1;
     }
     std::this_thread::sleep_for(500ms);
