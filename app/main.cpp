@@ -1,10 +1,21 @@
 // ことのは札: the program starts with its splash window; everything else follows from it.
+// Here the outside world is gathered once and handed to the windows: the folders, the lock,
+// the sound, the clock, the random generator and the end of the process.
 
-#include "Ui.h"
+#include "Audio.h"
+#include "Context.h"
+#include "Folders.h"
+#include "ProgramEnd.h"
+#include "Random.h"
+#include "SingleInstance.h"
+#include "Style.h"
+#include "TickCount.h"
 #include "frmInit.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -12,9 +23,25 @@ int main(int argc, char* argv[])
     // The process ends only through the close handling of the title or game window.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
-    ui::InstallSystemCloseHandling();
 
-    frmInit splash;
+    const platform::ProgramFolders folders = platform::InstalledFolders();
+    platform::InstanceLock lock(folders.lockTarget);
+    platform::SoundSystem sound;
+    SeededRandom rnd;
+    Context context {
+        .state = {},
+        .words = {},
+        .rnd = rnd,
+        .tickCount = &platform::GetTickCount,
+        .media = M_Function(folders.appPath, sound),
+        .scoreFile = { folders.scoreFile, folders.playerFolder },
+        .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
+        // At once: no further handler runs, nothing is saved, no destructor waits on anything.
+        .terminate = [] { std::_Exit(0); },
+    };
+    ui::SystemClose systemClose(context.terminate);
+
+    frmInit splash(context);
     ui::CentreOnScreen(&splash);
     splash.show();
     return QApplication::exec();

@@ -6,15 +6,12 @@
 // "click" times QPushButton::click() alone; "click_and_paint" also lets the event loop paint
 // the changed labels and buttons into the window's backing store.
 
-#include "ModalAnswerer.h"
+#include "BenchProgram.h"
 
-#include "GameState.h"
-#include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
 #include "WordList.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -40,11 +37,12 @@ struct Game {
         return game;
     }
 
-    int QuestionNo() const { return modProg::State().QuestionNo; }
+    int QuestionNo() const { return program.context.state.QuestionNo; }
     int RightButton() const
     {
-        return modProg::Words().QuestionOrder[static_cast<std::size_t>(QuestionNo())];
+        return program.context.words.QuestionOrder[static_cast<std::size_t>(QuestionNo())];
     }
+    std::int32_t Score() const { return program.context.state.Score; }
     int WrongButton() const { return (RightButton() + 1) % kBoardSize; }
 
     // Deals afresh when the next click could end the game.
@@ -57,17 +55,12 @@ struct Game {
 private:
     Game()
     {
-        GameState& state = modProg::State();
-        modProg::EntryActions(state, { [] { return false; }, [] {}, 20260101 });
-        const auto scoreFile = NativePath(M_Function::GetAppPath() + kScoreFile);
-        std::filesystem::remove(scoreFile);
-        LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
-        window = new frmMain();
+        window = new frmMain(program.context);
         window->show();
         window->TimerInit_Timer(); // the start message box is answered by the answerer
         QCoreApplication::processEvents();
     }
-    ModalAnswerer answerer_;
+    BenchProgram program;
 };
 
 // The baseline: a bare Qt window whose button sets two labels to new numbers, as the
@@ -149,16 +142,16 @@ void Click(benchmark::State& state, const std::string& name, bool right, bool pa
         game.KeepGoing();
         QCoreApplication::processEvents(); // start from a settled window
         const int question = game.QuestionNo();
-        const std::int32_t score = modProg::State().Score;
+        const std::int32_t score = game.Score();
         QPushButton* button = game.window->cmdKanji[static_cast<std::size_t>(
             right ? game.RightButton() : game.WrongButton())];
 
         samples.push_back(TimedClick(state, button, paint));
         // The click took effect: the next question is asked and the score is shown.
         const QString asked = QStringLiteral("%1問目").arg(question + 2);
-        const QString shown = QString::number(modProg::State().Score);
+        const QString shown = QString::number(game.Score());
         if (game.window->lblShutsudai->text() != asked || game.window->lblScore->text() != shown
-            || (right == (modProg::State().Score == score)))
+            || (right == (game.Score() == score)))
             ++wrongTexts;
     }
     if (wrongTexts != 0)

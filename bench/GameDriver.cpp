@@ -7,17 +7,14 @@
 //
 //   bench_game [IDLE_SECONDS]      (0 skips the idle count; default 10)
 
-#include "ModalAnswerer.h"
+#include "BenchProgram.h"
 #include "ProcStatus.h"
 
-#include "GameState.h"
-#include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
 #include "WordList.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -65,14 +62,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
-    GameState& state = modProg::State();
-    modProg::EntryActions(state, { [] { return false; }, [] {}, 20260101 });
-    const auto scoreFile = NativePath(M_Function::GetAppPath() + kScoreFile);
-    std::filesystem::remove(scoreFile);
-    LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
-
-    ModalAnswerer answerer;
-    auto* title = new frmTitle();
+    BenchProgram program;
+    const GameState& state = program.context.state;
+    auto* title = new frmTitle(program.context);
     title->show();
     if (!Spin(5000, [&] { return !title->TimerInit.isActive(); }))
         Fail("the title did not fill in");
@@ -91,7 +83,7 @@ int main(int argc, char* argv[])
         if (playing.isNull() || state.QuestionNo != q)
             Fail("the game went off course");
         game->cmdKanji[static_cast<std::size_t>(
-                           modProg::Words().QuestionOrder[static_cast<std::size_t>(q)])]
+                           program.context.words.QuestionOrder[static_cast<std::size_t>(q)])]
             ->click();
     }
     if (!Spin(10000, [&] { return playing.isNull() && Shown<frmTitle>() != nullptr; }))
@@ -99,7 +91,7 @@ int main(int argc, char* argv[])
     frmTitle* back = Shown<frmTitle>();
     Spin(5000, [&] { return !back->TimerInit.isActive(); });
     Spin(500);
-    answerer.Stop();
+    program.StopAnswering();
 
     const pid_t self = ::getpid();
     std::printf("hwm_kb=%ld rss_title_after_game_kb=%ld score=%d\n", bench::StatusKb(self, "VmHWM"),

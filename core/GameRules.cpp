@@ -1,6 +1,7 @@
 #include "GameRules.h"
 
 #include "GameState.h"
+#include "ProgramClose.h"
 #include "Random.h"
 #include "WordList.h"
 #include "modQuizData.h"
@@ -93,13 +94,14 @@ void GameRules::ShowQuestion()
     view_.SetText(GameText::Shutsudai, std::to_string(state_.QuestionNo + 1) + "問目");
     view_.SetText(GameText::Yomi, words_.YomiList[At(words_.QuestionOrder[At(state_.QuestionNo)])]);
     QuestionStartTick = static_cast<std::int32_t>(tickCount_());
+    questionShown_ = true;
     view_.SetPassEnabled(true);
     view_.StartTimer(GameTimer::Pass);
 }
 
 void GameRules::AnswerClicked(int index)
 {
-    if (GameOver())
+    if (!questionShown_ || GameOver())
         return;
     if (index != words_.QuestionOrder[At(state_.QuestionNo)]) {
         view_.PlaySoundFile(kWrongSound);
@@ -130,7 +132,7 @@ void GameRules::AnswerClicked(int index)
 
 void GameRules::PassClicked()
 {
-    if (GameOver())
+    if (!questionShown_ || GameOver())
         return;
     view_.PlaySoundFile(kWrongSound);
     NextQuestion();
@@ -146,6 +148,18 @@ void GameRules::ClearBonus()
 {
     view_.StopTimer(GameTimer::Bonus);
     view_.SetText(GameText::Bonus, "");
+}
+
+void GameRules::CheckMusic()
+{
+    view_.CheckMidiLoop();
+}
+
+void GameRules::QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
+{
+    ::QueryUnload(Cancel, UnloadMode,
+        { [this] { return view_.ConfirmExit(); }, [this] { view_.PlayMidi(""); },
+            [this] { view_.Terminate(); } });
 }
 
 void GameRules::NextQuestion()

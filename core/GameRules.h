@@ -39,9 +39,12 @@ public:
     virtual void PlaySoundFile(const std::string& file) = 0;
     virtual void PlayMidi(const std::string& file) = 0;
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0; // modal, OK
+    virtual void CheckMidiLoop() = 0; // restarts the music once it has played to its end
     virtual void SaveHighScores() = 0;
     virtual void ShowAnswerList() = 0; // modal
     virtual void CloseAndShowTitle() = 0;
+    virtual bool ConfirmExit() = 0; // the exit question; true for Yes
+    virtual void Terminate() = 0; // ends the process at once
 };
 
 // Base points for an answer time in tenths of a second, times the combo multiplier.
@@ -61,6 +64,9 @@ public:
     void PassClicked();
     void PassWindowClosed(); // the pass timer ran out
     void ClearBonus(); // the bonus timer ran out
+    void CheckMusic(); // the music check timer ticked
+    // A close of the game window was requested for `UnloadMode` (a CloseReason).
+    void QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode);
 
     bool GameOver() const;
 
@@ -75,4 +81,7 @@ private:
     RandomSource& rnd_;
     GameView& view_;
     TickCount tickCount_;
+    // Until the first question is on the board there is nothing to answer: the board and the
+    // pass button are live before the deal, and the word list may still be empty.
+    bool questionShown_ = false;
 };

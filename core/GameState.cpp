@@ -4,19 +4,13 @@
 
 namespace modProg {
 
-GameState& State()
-{
-    static GameState state;
-    return state;
-}
-
 void EntryActions(GameState& state, const EntryEnvironment& env)
 {
     if (env.anotherInstanceRunning()) {
         env.terminate();
         return;
     }
-    Randomize(env.randomSeed);
+    env.rnd.Seed(env.randomSeed);
     state.StageName = { "初級", "上級", "おまけ" };
     state.WorldRecord = { 110010, 106466, 107396 };
 }

@@ -19,15 +19,15 @@ struct GameState {
     std::int16_t QuestionNo = 0; // 0-based current question; 30 once the game is over
 };
 
-namespace modProg {
+class RandomSource;
 
-// The one process-wide record.
-GameState& State();
+namespace modProg {
 
 // What the start of the program needs from its surroundings.
 struct EntryEnvironment {
     std::function<bool()> anotherInstanceRunning;
     std::function<void()> terminate; // ends the process at once; does not return
+    RandomSource& rnd; // the generator the deals draw from
     std::uint64_t randomSeed = 0; // taken from the clock by the program
 };
 

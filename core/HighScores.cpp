@@ -1,20 +1,14 @@
 #include "HighScores.h"
 
 #include "GameState.h"
+#include "PrivateFolder.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
-
-namespace scorefile_io {
-ssize_t (*Write)(int fd, const void* data, std::size_t size) = ::write;
-}
 
 namespace {
 
@@ -80,11 +74,13 @@ bool ReadPrefix(const std::filesystem::path& file, std::string& bytes)
     return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(const ScoreFile& file, int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = scorefile_io::Write(fd, bytes.data() + done, bytes.size() - done);
+        const void* data = bytes.data() + done;
+        const std::size_t size = bytes.size() - done;
+        const ssize_t n = file.write ? file.write(fd, data, size) : ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -94,29 +90,38 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 // Writes a new file beside the old one and renames it over the old one, so that a crash or
 // a full disk leaves either the old or the new file, never a torn one.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes)
+bool ReplaceFile(const ScoreFile& file, const std::string& bytes)
 {
+    const std::filesystem::path& path = file.path;
     // A best score must not silently overwrite a file the player made read-only.
-    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return false;
+    if (file.makeFolder && !MakePrivateFolders(FolderOf(path)))
         return false;
 
-    std::string tmpName = file.string() + ".XXXXXX";
-    std::vector<char> tmpPath(tmpName.begin(), tmpName.end());
-    tmpPath.push_back('\0');
-    const int fd = ::mkstemp(tmpPath.data());
+    // The new file has a fixed name, so a save that was cut off leaves at most this one file,
+    // and the next save starts it afresh. Only one copy of the program saves to a folder.
+    const std::filesystem::path saving = SavingFile(path);
+    ::unlink(saving.c_str());
+    const int fd
+        = ::open(saving.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     ::fchmod(fd, 0644);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = WriteAll(file, fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmpPath.data(), file.c_str()) != 0) {
-        ::unlink(tmpPath.data());
+    if (!written || !closed || ::rename(saving.c_str(), path.c_str()) != 0) {
+        ::unlink(saving.c_str());
         return false;
     }
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -124,25 +129,22 @@ bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes)
     return true;
 }
 
-// A save killed between making its new file and renaming it leaves that file behind
-// ("score.dat.XXXXXX"). Only one copy of the program runs, so at start-up none is in use.
-void RemoveLeftoverSaves(const std::filesystem::path& file)
+// Clears away the new file of a save that was killed before it could rename it. Only one copy
+// of the program runs, so at start-up no save is under way.
+void RemoveLeftoverSave(const std::filesystem::path& scoreFile)
 {
-    const std::string prefix = file.filename().string() + ".";
-    std::error_code ec;
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        const bool leftover = name.size() == prefix.size() + 6 && name.starts_with(prefix)
-            && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                [](unsigned char c) { return std::isalnum(c) != 0; });
-        std::error_code ignored;
-        if (leftover && entry.is_regular_file(ignored))
-            std::filesystem::remove(entry.path(), ignored);
-    }
+    const std::filesystem::path saving = SavingFile(scoreFile);
+    struct stat info { };
+    if (::lstat(saving.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(saving.c_str());
 }
 
 } // namespace
+
+std::filesystem::path SavingFile(const std::filesystem::path& scoreFile)
+{
+    return scoreFile.parent_path() / ("." + scoreFile.filename().string() + ".kotonohafuda-save");
+}
 
 std::string FormatScoreFile(const Scores& scores)
 {
@@ -174,18 +176,18 @@ std::optional<Scores> ParseScoreFile(std::string_view bytes)
     return scores;
 }
 
-void LoadHighScores(GameState& state, const std::filesystem::path& file, const WarningBox& warn)
+void LoadHighScores(GameState& state, const ScoreFile& file, const WarningBox& warn)
 {
-    RemoveLeftoverSaves(file);
+    RemoveLeftoverSave(file.path);
     std::error_code ec;
-    const bool missing = !std::filesystem::exists(file, ec) && !ec;
+    const bool missing = !std::filesystem::exists(file.path, ec) && !ec;
     if (missing) {
         SetDefaults(state);
         SaveHighScores(state, file, warn);
         return;
     }
     std::string bytes;
-    const auto scores = ReadPrefix(file, bytes) ? ParseScoreFile(bytes) : std::nullopt;
+    const auto scores = ReadPrefix(file.path, bytes) ? ParseScoreFile(bytes) : std::nullopt;
     if (scores) {
         state.BestScore = *scores;
         return;
@@ -194,8 +196,7 @@ void LoadHighScores(GameState& state, const std::filesystem::path& file, const W
     SetDefaults(state);
 }
 
-bool SaveHighScores(
-    const GameState& state, const std::filesystem::path& file, const WarningBox& warn)
+bool SaveHighScores(const GameState& state, const ScoreFile& file, const WarningBox& warn)
 {
     if (ReplaceFile(file, FormatScoreFile(state.BestScore)))
         return true;

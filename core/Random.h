@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide random generator: uniform draws in [0, 1), seeded once from the clock.
-// Tests put a scripted source in its place to replay a deal.
+// The random generator the deal draws from: uniform draws in [0, 1), seeded once from the
+// clock when the program starts. Tests hand the game a source of their own.
 
 #include <cstdint>
 #include <random>
@@ -9,28 +9,19 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual double Next() = 0; // uniform in [0, 1)
+    // Starts the sequence afresh from `seed`. A source that replays fixed draws ignores it.
+    virtual void Seed(std::uint64_t seed) = 0;
 };
 
 // A 64-bit Mersenne Twister behind the RandomSource interface.
 class SeededRandom final : public RandomSource {
 public:
-    explicit SeededRandom(std::uint64_t seed)
+    explicit SeededRandom(std::uint64_t seed = std::mt19937_64::default_seed)
         : engine_(seed)
     { }
-    void Seed(std::uint64_t seed) { engine_.seed(seed); }
+    void Seed(std::uint64_t seed) override { engine_.seed(seed); }
     double Next() override;
 
 private:
     std::mt19937_64 engine_;
 };
-
-namespace modProg {
-
-// The generator that the deal draws from.
-RandomSource& Rnd();
-// Seeds the process-wide generator afresh.
-void Randomize(std::uint64_t seed);
-// Puts another source in place of the process-wide generator (nullptr restores it).
-void SetRandomSource(RandomSource* source);
-
-} // namespace modProg

@@ -54,11 +54,3 @@ void WordList::ShuffleWords(RandomSource& rnd)
             QuestionOrder[static_cast<std::size_t>(a)], QuestionOrder[static_cast<std::size_t>(b)]);
     }
 }
-
-namespace modProg {
-WordList& Words()
-{
-    static WordList words;
-    return words;
-}
-} // namespace modProg

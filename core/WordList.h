@@ -28,8 +28,3 @@ struct WordList {
     // order with 100 transpositions of 0..35. Needs at least 36 pairs.
     void ShuffleWords(RandomSource& rnd);
 };
-
-namespace modProg {
-// The one process-wide word list.
-WordList& Words();
-} // namespace modProg

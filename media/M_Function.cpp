@@ -1,54 +1,44 @@
 #include "M_Function.h"
 
-#include "AppDir.h"
 #include "Audio.h"
-#include "NativePath.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
-namespace M_Function {
-namespace {
-
-Services g_services = DefaultServices();
-
-std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned length = 0)
+M_Function::M_Function(std::string appPath, platform::SoundServices& sound)
+    : appPath_(std::move(appPath))
+    , sound_(sound)
 {
-    return g_services.mciSendString(command.c_str(), buffer, length, nullptr);
+    if (appPath_.empty() || appPath_.back() != '/')
+        appPath_ += '/';
 }
 
-} // namespace
-
-Services DefaultServices()
+std::filesystem::path M_Function::NativePath(const std::string& path) const
 {
-    return { &platform::mciSendStringA, &platform::sndPlaySoundA };
+    const std::size_t nameStart = path.starts_with(appPath_) ? appPath_.size() : 0;
+    std::string native = path;
+    std::replace(native.begin() + static_cast<std::ptrdiff_t>(nameStart), native.end(), '\\', '/');
+    return native;
 }
 
-void SetServices(const Services& services)
+std::uint32_t M_Function::Mci(const std::string& command, char* buffer, unsigned length)
 {
-    g_services = services;
+    return sound_.mciSendStringA(command.c_str(), buffer, length, nullptr);
 }
 
-std::string GetAppPath()
-{
-    std::string path = platform::ExecutableDirectory();
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
-std::int16_t PlaySoundFile(const std::string& path, std::int16_t mode)
+std::int16_t M_Function::PlaySoundFile(const std::string& path, std::int16_t mode)
 {
     unsigned flags = platform::SND_SYNC;
     if (mode == 0)
         flags = platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_LOOP;
     else if (mode > 0)
         flags = platform::SND_ASYNC | platform::SND_NODEFAULT;
-    const int result = g_services.sndPlaySound(NativePath(path).c_str(), flags);
+    const int result = sound_.sndPlaySoundA(NativePath(path).c_str(), flags);
     return static_cast<std::int16_t>(result != 0 ? 1 : 0);
 }
 
-void PlayMidi(const std::string& path)
+void M_Function::PlayMidi(const std::string& path)
 {
     Mci("stop midifile ");
     Mci("close midifile");
@@ -58,7 +48,7 @@ void PlayMidi(const std::string& path)
     Mci("play midifile from 0");
 }
 
-void CheckMidiLoop()
+void M_Function::CheckMidiLoop()
 {
     char mode[17] = "                "; // 16 blanks
     if (Mci("status midifile mode", mode, 15) == platform::MCIERR_INVALID_DEVICE_NAME)
@@ -69,5 +59,3 @@ void CheckMidiLoop()
     if (head == "STOPPED")
         Mci("play midifile from 0");
 }
-
-} // namespace M_Function

@@ -1,32 +1,44 @@
 #pragma once
-// The program's folder, the two sound effects and the looping background music.
+// The program's folder, the two sound effects and the looping background music, over the
+// WAV player and the MCI command strings of the sound services.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
-namespace M_Function {
+namespace platform {
+class SoundServices;
+}
 
-// The folder of the executable with exactly one trailing separator.
-std::string GetAppPath();
+class M_Function {
+public:
+    // `appPath` is the folder the program's data names hang from, `sound` the services the
+    // effects and the music are played through.
+    M_Function(std::string appPath, platform::SoundServices& sound);
 
-// Plays a WAV file: mode 0 loops in the background, a mode above 0 plays once in the
-// background, a mode below 0 plays once and returns when it has finished. Non-zero on
-// success; callers may ignore it.
-std::int16_t PlaySoundFile(const std::string& path, std::int16_t mode);
+    // The program's folder with exactly one trailing separator.
+    const std::string& GetAppPath() const { return appPath_; }
 
-// Stops and closes the music; then, unless path is empty, opens it and plays it from the start.
-void PlayMidi(const std::string& path);
+    // The file that GetAppPath() followed by a data name ("data\\bgm.mid") stands for. The
+    // backslashes of the data name separate folders; the program's folder is taken as it is,
+    // whatever characters its name holds.
+    std::filesystem::path NativePath(const std::string& path) const;
 
-// Restarts the music from the start once it has played to its end. Called once a second.
-void CheckMidiLoop();
+    // Plays a WAV file: mode 0 loops in the background, a mode above 0 plays once in the
+    // background, a mode below 0 plays once and returns when it has finished. Non-zero on
+    // success; callers may ignore it.
+    std::int16_t PlaySoundFile(const std::string& path, std::int16_t mode);
 
-// The command-string and WAV services below this module; tests put recorders in their place.
-struct Services {
-    std::uint32_t (*mciSendString)(
-        const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow);
-    int (*sndPlaySound)(const char* path, unsigned flags);
+    // Stops and closes the music; then, unless path is empty, opens it and plays it from the
+    // start.
+    void PlayMidi(const std::string& path);
+
+    // Restarts the music from the start once it has played to its end. Called once a second.
+    void CheckMidiLoop();
+
+private:
+    std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned length = 0);
+
+    std::string appPath_;
+    platform::SoundServices& sound_;
 };
-void SetServices(const Services& services);
-Services DefaultServices();
-
-} // namespace M_Function

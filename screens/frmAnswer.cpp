@@ -1,28 +1,17 @@
 #include "frmAnswer.h"
 
 #include "AnswerList.h"
-#include "Ui.h"
+#include "Style.h"
 #include "WordList.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-// The text box breaks lines at LF; the list is written with CR LF.
-QString ForTextBox(const std::string& text)
-{
-    QString shown = QString::fromStdString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-} // namespace
-
-frmAnswer::frmAnswer(QWidget* owner)
+frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     : QDialog(owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , words_(words)
 {
     setObjectName(QStringLiteral("frmAnswer"));
     setWindowTitle(QStringLiteral("問題と正解"));
@@ -56,9 +45,10 @@ void frmAnswer::Form_Load()
 void frmAnswer::TimerInit_Timer()
 {
     TimerInit.stop();
-    txtAnswer->setPlainText(ForTextBox(kAnswerListHeading));
+    // The text box holds LF where the list has CR LF: a text box has one kind of line break.
+    txtAnswer->setPlainText(ui::WithLineBreaks(kAnswerListHeading));
     txtAnswer->setPlainText(
-        txtAnswer->toPlainText() + ForTextBox(AnswerListEntries(modProg::Words())));
+        txtAnswer->toPlainText() + ui::WithLineBreaks(AnswerListEntries(words_)));
 }
 
 void frmAnswer::cmdTitle_Click()

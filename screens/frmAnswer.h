@@ -7,10 +7,12 @@
 
 class QPlainTextEdit;
 class QPushButton;
+struct WordList;
 
 class frmAnswer : public QDialog {
 public:
-    explicit frmAnswer(QWidget* owner);
+    // `words`: the word list and question order of the game just played.
+    frmAnswer(QWidget* owner, const WordList& words);
 
     QPlainTextEdit* txtAnswer;
     QPushButton* cmdTitle;
@@ -26,4 +28,6 @@ public:
 
 private:
     void Form_Load();
+
+    const WordList& words_;
 };

@@ -1,11 +1,7 @@
 #include "frmInit.h"
 
-#include "GameState.h"
-#include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
-#include "SingleInstance.h"
-#include "Ui.h"
+#include "Context.h"
+#include "Style.h"
 #include "frmTitle.h"
 
 #include <QPainter>
@@ -13,8 +9,9 @@
 
 #include <chrono>
 
-frmInit::frmInit(QWidget* parent)
+frmInit::frmInit(Context& context, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , context_(context)
 {
     setObjectName(QStringLiteral("frmInit"));
     setFixedSize(ui::Px(1455), ui::Px(1935));
@@ -33,16 +30,15 @@ void frmInit::Form_Load()
 {
     const auto seed
         = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    modProg::EntryActions(
-        modProg::State(), { &platform::AnotherInstanceRunning, &ui::TerminateProcess, seed });
+    modProg::EntryActions(context_.state,
+        { context_.anotherInstanceRunning, context_.terminate, context_.rnd, seed });
 }
 
 void frmInit::Timer1_Timer()
 {
     Timer1.stop();
-    LoadHighScores(modProg::State(), NativePath(M_Function::GetAppPath() + kScoreFile),
-        ui::WarningBoxOver(this));
-    auto* title = new frmTitle();
+    LoadHighScores(context_.state, context_.scoreFile, ui::WarningBoxOver(this));
+    auto* title = new frmTitle(context_);
     title->show();
     hide();
 }

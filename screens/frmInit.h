@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 
+struct Context;
+
 class frmInit : public QWidget {
 public:
-    explicit frmInit(QWidget* parent = nullptr);
+    explicit frmInit(Context& context, QWidget* parent = nullptr);
 
     QTimer Timer1; // 3000 ms, running from the moment the window is created
 
@@ -19,4 +21,6 @@ protected:
 
 private:
     void Form_Load();
+
+    Context& context_;
 };

@@ -1,32 +1,22 @@
 #include "frmMain.h"
 
-#include "GameState.h"
-#include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
-#include "Random.h"
-#include "WordList.h"
+#include "Context.h"
+#include "Style.h"
 #include "frmAnswer.h"
 #include "frmTitle.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
+using ui::Text;
 
-QString Text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
-
-frmMain::frmMain(QWidget* parent)
+frmMain::frmMain(Context& context, QWidget* parent)
     : ui::Form(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , rules_(std::make_unique<GameRules>(modProg::State(), modProg::Words(), modProg::Rnd(),
-          static_cast<GameView&>(*this), TickSource))
+    , context_(context)
+    , rules_(std::make_unique<GameRules>(context.state, context.words, context.rnd,
+          static_cast<GameView&>(*this), context.tickCount))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -118,7 +108,7 @@ void frmMain::TimerBonus_Timer()
 }
 void frmMain::BGM_Check_Timer()
 {
-    M_Function::CheckMidiLoop();
+    rules_->CheckMusic();
 }
 
 void frmMain::StartStage()
@@ -136,22 +126,7 @@ void frmMain::NextQuestion()
 
 void frmMain::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
 {
-    switch (UnloadMode) {
-    case ui::CloseByPlayer:
-        if (!ui::ConfirmExit(this)) {
-            Cancel = -1;
-            break;
-        }
-        M_Function::PlayMidi("");
-        ui::TerminateProcess();
-        break;
-    case ui::CloseByProgram:
-        break;
-    default:
-        M_Function::PlayMidi("");
-        ui::TerminateProcess();
-        break;
-    }
+    rules_->QueryUnload(Cancel, UnloadMode);
 }
 
 // ---- what the rules ask of the window ----
@@ -232,35 +207,51 @@ void frmMain::StopTimer(GameTimer timer)
 
 void frmMain::PlaySoundFile(const std::string& file)
 {
-    M_Function::PlaySoundFile(M_Function::GetAppPath() + file, 1);
+    M_Function& media = context_.media;
+    media.PlaySoundFile(media.GetAppPath() + file, 1);
 }
 
 void frmMain::PlayMidi(const std::string& file)
 {
-    M_Function::PlayMidi(file.empty() ? std::string() : M_Function::GetAppPath() + file);
+    M_Function& media = context_.media;
+    media.PlayMidi(file.empty() ? std::string() : media.GetAppPath() + file);
+}
+
+void frmMain::CheckMidiLoop()
+{
+    context_.media.CheckMidiLoop();
 }
 
 void frmMain::ShowMessage(const std::string& text, const std::string& title)
 {
-    ui::MsgBox(this, Text(text), Text(title), QMessageBox::Ok, QMessageBox::NoIcon);
+    ui::MsgBox(this, ui::WithLineBreaks(text), Text(title), QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void frmMain::SaveHighScores()
 {
-    ::SaveHighScores(modProg::State(), NativePath(M_Function::GetAppPath() + kScoreFile),
-        ui::WarningBoxOver(this));
+    ::SaveHighScores(context_.state, context_.scoreFile, ui::WarningBoxOver(this));
 }
 
 void frmMain::ShowAnswerList()
 {
-    frmAnswer answers(this);
+    frmAnswer answers(this, context_.words);
     answers.exec();
 }
 
 void frmMain::CloseAndShowTitle()
 {
     Unload();
-    auto* title = new frmTitle();
+    auto* title = new frmTitle(context_);
     title->show();
-    title->TimerInit.start();
+    ui::Enable(title->TimerInit);
+}
+
+bool frmMain::ConfirmExit()
+{
+    return ui::ConfirmExit(this);
+}
+
+void frmMain::Terminate()
+{
+    context_.terminate();
 }

@@ -3,20 +3,20 @@
 // button. It carries out what the game rules ask of it and hands them its events.
 
 #include "GameRules.h"
-#include "Ui.h"
+#include "ProgramEnd.h"
+#include "WordList.h"
 
 #include <QTimer>
 #include <array>
 #include <memory>
 
-#include "TickCount.h"
-
 class QLabel;
 class QPushButton;
+struct Context;
 
 class frmMain : public ui::Form, private GameView {
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(Context& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
     void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) override;
@@ -36,9 +36,6 @@ public:
 
     GameRules& Rules() { return *rules_; }
 
-    // The tick count the answer times are measured with; tests put their own clock here.
-    static inline GameRules::TickCount TickSource = &platform::GetTickCount;
-
     QLabel* lblLevel;
     QLabel* lblShutsudai;
     QLabel* Label1;
@@ -50,7 +47,7 @@ public:
     QPushButton* cmdPass;
     QLabel* lblYomi;
     QWidget* Shape1;
-    std::array<QPushButton*, 36> cmdKanji {};
+    std::array<QPushButton*, kBoardSize> cmdKanji {};
 
     QTimer TimerInit; // 50 ms
     QTimer TimerPass; // 5000 ms
@@ -72,10 +69,14 @@ private:
     void StopTimer(GameTimer timer) override;
     void PlaySoundFile(const std::string& file) override;
     void PlayMidi(const std::string& file) override;
+    void CheckMidiLoop() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void SaveHighScores() override;
     void ShowAnswerList() override;
     void CloseAndShowTitle() override;
+    bool ConfirmExit() override;
+    void Terminate() override;
 
+    Context& context_;
     std::unique_ptr<GameRules> rules_;
 };

@@ -1,25 +1,18 @@
 #include "frmTitle.h"
 
+#include "Context.h"
 #include "GameRules.h"
-#include "GameState.h"
+#include "Style.h"
 #include "frmMain.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QString Text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
-
-frmTitle::frmTitle(QWidget* parent)
+frmTitle::frmTitle(Context& context, QWidget* parent)
     : ui::Form(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
+    , context_(context)
 {
     setObjectName(QStringLiteral("frmTitle"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -39,7 +32,7 @@ frmTitle::frmTitle(QWidget* parent)
         QStringLiteral("挑戦するステージを選んでください"), Qt::AlignHCenter, ui::Mincho(15.75),
         false);
 
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kStageCount; ++i) {
         const int top = 2580 + 720 * i;
         auto* button = new ui::HeavyButton(this);
         button->setGeometry(ui::TwipsRect(360, top, 1755, 555));
@@ -61,25 +54,25 @@ frmTitle::frmTitle(QWidget* parent)
         QStringLiteral("制作　ことのは札制作チーム　2026"), Qt::AlignHCenter, ui::Mincho(15.75),
         false);
 
+    // Running when the window loads, so that the fill comes about 50 ms after it opens.
     TimerInit.setInterval(50);
     connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);
-    TimerInit.start();
     Form_Load();
     cmdLevel[0]->setFocus();
 }
 
 void frmTitle::Form_Load()
 {
-    TimerInit.start();
+    ui::Enable(TimerInit);
 }
 
 void frmTitle::TimerInit_Timer()
 {
     TimerInit.stop();
-    setWindowTitle(Text(ProgramCaption()));
-    const GameState& state = modProg::State();
-    for (std::size_t i = 0; i < 3; ++i) {
-        cmdLevel[i]->setText(Text(state.StageName[i]));
+    setWindowTitle(ui::Text(ProgramCaption()));
+    const GameState& state = context_.state;
+    for (std::size_t i = 0; i < cmdLevel.size(); ++i) {
+        cmdLevel[i]->setText(ui::Text(state.StageName[i]));
         lblBestScore[i]->setText(QStringLiteral("最高得点：%1").arg(state.BestScore[i]));
         lblWorldScore[i]->setText(QStringLiteral("世界記録：%1").arg(state.WorldRecord[i]));
     }
@@ -87,25 +80,14 @@ void frmTitle::TimerInit_Timer()
 
 void frmTitle::cmdLevel_Click(std::int16_t Index)
 {
-    modProg::State().SelectedStage = Index;
-    auto* game = new frmMain();
+    context_.state.SelectedStage = Index;
+    auto* game = new frmMain(context_);
     game->show();
     Unload();
 }
 
 void frmTitle::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
 {
-    switch (UnloadMode) {
-    case ui::CloseByPlayer:
-        if (ui::ConfirmExit(this))
-            ui::TerminateProcess();
-        else
-            Cancel = -1;
-        break;
-    case ui::CloseByProgram:
-        break;
-    default:
-        ui::TerminateProcess();
-        break;
-    }
+    QueryUnload(Cancel, UnloadMode,
+        { [this] { return ui::ConfirmExit(this); }, {}, [this] { context_.terminate(); } });
 }

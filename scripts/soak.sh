@@ -11,4 +11,4 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_S
 cmake --build build/test --target soak_tests
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-KF_SOAK_GAMES="$games" exec build/test/tests/robustness/soak/soak_tests --gtest_filter='Soak.*'
+KF_SOAK_GAMES="$games" exec build/test/tests/robustness/soak_tests --gtest_filter='Soak.*'

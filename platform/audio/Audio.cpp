@@ -88,6 +88,39 @@ std::uint32_t mciSendStringA(
     return result;
 }
 
+SoundSystem::SoundSystem(Clock clock)
+    : ownClock_(static_cast<bool>(clock))
+{
+    if (ownClock_)
+        SetAudioClockForTesting(std::move(clock));
+}
+SoundSystem::~SoundSystem()
+{
+    if (ownClock_)
+        SetAudioClockForTesting({});
+}
+int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
+{
+    return platform::sndPlaySoundA(path, flags);
+}
+std::uint32_t SoundSystem::mciSendStringA(
+    const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow)
+{
+    return platform::mciSendStringA(command, returnBuffer, returnLength, callbackWindow);
+}
+void SoundSystem::Flush()
+{
+    FlushAudioForTesting();
+}
+bool SoundSystem::DeviceOpen() const
+{
+    return AudioDeviceOpenForTesting();
+}
+std::string SoundSystem::SoundFonts() const
+{
+    return AudioSoundFontsForTesting();
+}
+
 void SetAudioClockForTesting(std::function<std::uint64_t()> clock)
 {
     if (AudioSystem* system = System())

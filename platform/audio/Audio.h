@@ -59,6 +59,36 @@ inline constexpr std::uint32_t MCIERR_INVALID_FILE = 296;
 std::uint32_t mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow);
 
+// The two sound services the program relies on. The program's own object lives in main(); a
+// test makes its own, or a recorder.
+class SoundServices {
+public:
+    virtual ~SoundServices() = default;
+    virtual int sndPlaySoundA(const char* path, unsigned flags) = 0;
+    virtual std::uint32_t mciSendStringA(
+        const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow)
+        = 0;
+};
+
+// The real services over SDL2_mixer.
+class SoundSystem final : public SoundServices {
+public:
+    using Clock = std::function<std::uint64_t()>; // monotonic milliseconds, from any thread
+    explicit SoundSystem(Clock clock = {});
+    ~SoundSystem() override;
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+    int sndPlaySoundA(const char* path, unsigned flags) override;
+    std::uint32_t mciSendStringA(const char* command, char* returnBuffer, unsigned returnLength,
+        void* callbackWindow) override;
+    void Flush();
+    bool DeviceOpen() const;
+    std::string SoundFonts() const;
+
+private:
+    bool ownClock_ = false;
+};
+
 // Hooks for the tests of the sound layer; the program does not call them.
 
 // Replaces the monotonic millisecond clock that times the sequences and the idle sound device;

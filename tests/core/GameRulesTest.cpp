@@ -1,5 +1,6 @@
 #include "GameRules.h"
 #include "GameState.h"
+#include "ProgramClose.h"
 #include "Random.h"
 #include "WordList.h"
 
@@ -43,9 +44,17 @@ public:
         if (onMessage)
             onMessage();
     }
+    void CheckMidiLoop() override { log.push_back("music check"); }
     void SaveHighScores() override { log.push_back("save"); }
     void ShowAnswerList() override { log.push_back("answers"); }
     void CloseAndShowTitle() override { log.push_back("title"); }
+    bool ConfirmExit() override
+    {
+        log.push_back("exit question");
+        return exitAnswer;
+    }
+    void Terminate() override { log.push_back("end"); }
+    bool exitAnswer = true;
 
     bool Logged(const std::string& entry) const
     {
@@ -312,6 +321,73 @@ TEST_F(GameRulesTest, TimersTickingDuringTheEndMessageDoNoHarm)
     AnswerAfter(100);
     EXPECT_EQ(view.text[GameText::Bonus], "");
     EXPECT_EQ(view.log.back(), "title");
+}
+
+// The board and the pass button are live before the deal: a click then finds nothing asked
+// yet, in the first game of a run (an empty word list) as in any later one.
+TEST_F(GameRulesTest, ClicksBeforeTheFirstQuestionAreIgnored)
+{
+    const auto clickEverything = [this] {
+        for (int i = 0; i < kBoardSize; ++i)
+            rules.AnswerClicked(i);
+        rules.PassClicked();
+    };
+    clickEverything();
+    EXPECT_TRUE(view.log.empty()) << "first game: nothing sounds, nothing moves";
+    EXPECT_EQ(state.QuestionNo, 0);
+    EXPECT_EQ(words.WordCount, 0);
+
+    // A later game: the state and the words are the last game's, the window and its rules
+    // are new.
+    Start();
+    while (!rules.GameOver())
+        rules.PassClicked();
+    RecordingView nextView;
+    GameRules next { state, words, rnd, nextView, [this] { return now; } };
+    for (int i = 0; i < kBoardSize; ++i)
+        next.AnswerClicked(i);
+    next.PassClicked();
+    EXPECT_TRUE(nextView.log.empty());
+    EXPECT_EQ(state.QuestionNo, kQuestionsPerGame);
+
+    next.StartStage();
+    nextView.log.clear();
+    now += 100;
+    next.AnswerClicked(Asked());
+    EXPECT_EQ(state.Score, 1500) << "once the question is up, a click answers it";
+    EXPECT_EQ(nextView.log.front(), "sound data\\pi002.wav");
+}
+
+TEST_F(GameRulesTest, TheMusicCheckGoesToTheMusic)
+{
+    Start();
+    rules.CheckMusic();
+    EXPECT_EQ(view.log, std::vector<std::string> { "music check" });
+}
+
+TEST_F(GameRulesTest, ClosingTheGameWindowForEachReason)
+{
+    const struct {
+        std::int16_t mode;
+        bool answer;
+        std::vector<std::string> log;
+        bool cancels;
+    } cases[] = {
+        { CloseByPlayer, false, { "exit question" }, true },
+        { CloseByPlayer, true, { "exit question", "midi ", "end" }, false },
+        { CloseByProgram, true, {}, false },
+        { CloseBySession, true, { "midi ", "end" }, false },
+        { CloseByTaskManager, true, { "midi ", "end" }, false },
+    };
+    Start();
+    for (const auto& c : cases) {
+        view.log.clear();
+        view.exitAnswer = c.answer;
+        std::int16_t cancel = 0;
+        rules.QueryUnload(cancel, c.mode);
+        EXPECT_EQ(view.log, c.log) << "reason " << c.mode;
+        EXPECT_EQ(cancel == -1, c.cancels) << "reason " << c.mode;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "HighScores.h"
 #include "GameState.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace scorefile_io {
-extern ssize_t (*Write)(int fd, const void* data, std::size_t size);
-}
 
 namespace fs = std::filesystem;
 
@@ -33,18 +30,8 @@ class HighScoresTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-            / ("kf-scores-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         file = dir / "data" / "score.dat";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir / "data", fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
 
     WarningBox Recorder()
@@ -61,7 +48,8 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    ScratchFolder scratch { "kf-scores" };
+    const fs::path dir = scratch.path();
     fs::path file;
     std::vector<std::string> warnings;
 };
@@ -167,12 +155,11 @@ TEST_F(HighScoresTest, FailedSavesKeepTheOldFileAndTellThePlayer)
 
     // A full disk: the write fails half-way.
     WriteBytes(file, old);
-    scorefile_io::Write = [](int, const void*, std::size_t) -> ssize_t {
+    const auto noSpace = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     };
-    EXPECT_FALSE(SaveHighScores(state, file, Recorder()));
-    scorefile_io::Write = ::write;
+    EXPECT_FALSE(SaveHighScores(state, ScoreFile(file, false, noSpace), Recorder()));
     EXPECT_EQ(ReadBytes(file), old);
     EXPECT_EQ(Leftovers(), 0) << "no temporary file is left behind";
 
@@ -202,14 +189,15 @@ TEST_F(HighScoresTest, AWriterKilledMidSaveLeavesTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Write half of the new file, then die before it can replace the old one.
-        scorefile_io::Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        const auto halfThenDie = [](int fd, const void* data, std::size_t size) -> ssize_t {
             const ssize_t n = ::write(fd, data, size / 2);
             ::kill(::getpid(), SIGKILL);
             return n;
         };
         GameState state;
         state.BestScore = { 4, 5, 6 };
-        SaveHighScores(state, file, [](const std::string&, const std::string&) {});
+        SaveHighScores(state, ScoreFile(file, false, halfThenDie),
+            [](const std::string&, const std::string&) {});
         ::_exit(0);
     }
     int status = 0;

@@ -18,6 +18,7 @@ public:
         : draws_(std::move(draws))
     { }
     double Next() override { return draws_[calls++ % draws_.size()]; }
+    void Seed(std::uint64_t) override { }
     std::size_t calls = 0;
 
 private:

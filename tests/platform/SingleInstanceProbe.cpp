@@ -1,14 +1,19 @@
-// Takes the single-instance lock like the program does. Prints "first" and holds the lock
-// until its input closes, or prints "another" and exits with 3.
+// Takes the one-copy lock on the target it is given, as the program does. Prints "first" and
+// holds the lock until its input closes, or prints "another" and exits with 3.
 
 #include "SingleInstance.h"
 
 #include <cstdio>
 #include <unistd.h>
 
-int main()
+int main(int argc, char** argv)
 {
-    if (platform::AnotherInstanceRunning()) {
+    if (argc != 2) {
+        std::fputs("usage: single_instance_probe TARGET\n", stderr);
+        return 2;
+    }
+    platform::InstanceLock lock(argv[1]);
+    if (lock.AnotherInstanceRunning()) {
         std::puts("another");
         return 3;
     }

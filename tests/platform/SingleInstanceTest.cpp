@@ -1,9 +1,18 @@
+// The one-copy lock, taken by probe processes on targets of each test's own: the program's
+// file (a copy of the probe, locking itself as the portable program does) and a player's data
+// folder that does not exist yet.
+
+#include "Folders.h"
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -18,7 +27,26 @@ struct Probe {
     int output = -1;
 };
 
-Probe StartProbe()
+namespace fs = std::filesystem;
+
+// Each test runs probes of its own on a lock target of its own.
+class SingleInstance : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        probe = scratch.path() / "probe";
+        fs::copy_file(KF_PROBE, probe);
+        target = GetParam() ? (scratch.path() / "home" / ".local" / "share" / "kotonohafuda")
+                            : fs::path("/proc/self/exe");
+    }
+    Probe StartProbe();
+
+    ScratchFolder scratch { "kf-instance" };
+    fs::path probe;
+    fs::path target;
+};
+
+Probe SingleInstance::StartProbe()
 {
     int in[2], out[2];
     EXPECT_EQ(::pipe(in), 0);
@@ -29,9 +57,11 @@ Probe StartProbe()
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = { const_cast<char*>(KF_PROBE), nullptr };
+    const std::string exe = probe.string();
+    const std::string on = target.string();
+    char* argv[] = { const_cast<char*>(exe.c_str()), const_cast<char*>(on.c_str()), nullptr };
     Probe p;
-    EXPECT_EQ(::posix_spawn(&p.pid, KF_PROBE, &actions, nullptr, argv, environ), 0);
+    EXPECT_EQ(::posix_spawn(&p.pid, exe.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -60,7 +90,7 @@ int End(Probe& p, bool kill)
     return status;
 }
 
-TEST(SingleInstance, OneCopyAtATimeAndAKilledCopyBlocksNothing)
+TEST_P(SingleInstance, OneCopyAtATimeAndAKilledCopyBlocksNothing)
 {
     Probe first = StartProbe();
     ASSERT_EQ(Answer(first), "first");
@@ -72,9 +102,15 @@ TEST(SingleInstance, OneCopyAtATimeAndAKilledCopyBlocksNothing)
     Probe next = StartProbe();
     EXPECT_EQ(Answer(next), "first");
     End(next, false);
+    if (GetParam()) {
+        struct stat made { };
+        ASSERT_EQ(::stat(target.c_str(), &made), 0);
+        EXPECT_TRUE(S_ISDIR(made.st_mode));
+        EXPECT_EQ(made.st_mode & 0777, 0700U) << "the player's folder is the player's alone";
+    }
 }
 
-TEST(SingleInstance, CopiesStartedTogetherLeaveExactlyOne)
+TEST_P(SingleInstance, CopiesStartedTogetherLeaveExactlyOne)
 {
     std::vector<Probe> probes;
     for (int i = 0; i < 20; ++i)
@@ -85,6 +121,50 @@ TEST(SingleInstance, CopiesStartedTogetherLeaveExactlyOne)
     EXPECT_EQ(firsts, 1);
     for (Probe& p : probes)
         End(p, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, SingleInstance, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& p) {
+        return std::string(p.param ? "PerPlayer" : "PerProgramFile");
+    });
+
+// Where the files are, in each layout.
+TEST(Folders, PortableKeepsEverythingBesideTheProgram)
+{
+    const platform::ProgramFolders f = platform::PortableFolders("/home/a/games\\kana");
+    EXPECT_EQ(f.appPath, "/home/a/games\\kana/");
+    EXPECT_EQ(f.scoreFile, "/home/a/games\\kana/data/score.dat")
+        << "the folder's name kept as it is";
+    EXPECT_FALSE(f.playerFolder);
+    EXPECT_EQ(f.lockTarget, "/proc/self/exe");
+}
+
+TEST(Folders, InstalledForEveryUserKeepsTheScoresInThePlayersFolder)
+{
+    const struct {
+        const char* dataHome;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        { "/data/alice", "/home/alice", "/data/alice/kotonohafuda" },
+        { nullptr, "/home/alice", "/home/alice/.local/share/kotonohafuda" },
+        { "", "/home/alice", "/home/alice/.local/share/kotonohafuda" },
+        { "relative/place", "/home/alice", "/home/alice/.local/share/kotonohafuda" },
+    };
+    for (const auto& c : cases) {
+        const auto getenv = [&](const char* name) -> const char* {
+            return std::string(name) == "XDG_DATA_HOME" ? c.dataHome
+                : std::string(name) == "HOME"           ? c.home
+                                                        : nullptr;
+        };
+        const platform::ProgramFolders f
+            = platform::PlayerFolders("/usr/share/games/kotonohafuda", getenv);
+        SCOPED_TRACE(c.dataHome != nullptr ? c.dataHome : "(unset)");
+        EXPECT_EQ(f.appPath, "/usr/share/games/kotonohafuda/");
+        EXPECT_EQ(f.scoreFile, fs::path(c.folder) / "score.dat");
+        EXPECT_TRUE(f.playerFolder);
+        EXPECT_EQ(f.lockTarget, c.folder) << "one copy per player";
+    }
 }
 
 } // namespace

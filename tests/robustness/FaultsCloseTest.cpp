@@ -8,7 +8,7 @@
 
 #include "GameState.h"
 #include "HighScores.h"
-#include "Ui.h"
+#include "ProgramEnd.h"
 #include "frmAnswer.h"
 #include "frmMain.h"
 #include "frmTitle.h"
@@ -97,25 +97,15 @@ bool MusicOpen(const std::vector<std::string>& mci)
     return open;
 }
 
-void HandleSignalsOnce()
-{
-    static const bool installed = [] {
-        ui::InstallSystemCloseHandling();
-        return true;
-    }();
-    (void)installed;
-}
-
 using CloseCase = std::tuple<Moment, int>;
 
 class CloseRequest : public WholeGame, public ::testing::WithParamInterface<CloseCase> {
 protected:
     void SetUp() override
     {
-        WholeGame::SetUp();
-        HandleSignalsOnce();
+        endExpected = true;
         onTerminate = [this] {
-            atEnd.mci = Sounds().mci;
+            atEnd.mci = sounds.mci;
             atEnd.score = ReadBytes(ScoreFile());
             atEnd.modal = QApplication::activeModalWidget();
         };
@@ -123,11 +113,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [this] { Poll(); });
         poll.start();
     }
-    void TearDown() override
-    {
-        poll.stop();
-        WholeGame::TearDown();
-    }
+    void TearDown() override { poll.stop(); }
 
     // Answers each modal window as the player would (the exit question with No); the one
     // open at the moment under test is answered only once the signal has been dealt with.
@@ -159,6 +145,7 @@ protected:
         std::optional<std::string> score;
         QWidget* modal = nullptr; // the modal window open then
     };
+    ui::SystemClose systemClose { context.terminate };
     Moment moment = Moment::StartMessage;
     int signal = SIGTERM;
     bool signalled = false;
@@ -178,14 +165,14 @@ TEST_P(CloseRequest, EndsAtOnceWithTheMusicStoppedAndTheScoresUntouched)
     if (moment == Moment::TitleExitQuestion) {
         ASSERT_NE(title, nullptr);
         std::int16_t cancel = 0;
-        title->Form_QueryUnload(cancel, ui::CloseByPlayer);
+        title->Form_QueryUnload(cancel, CloseByPlayer);
     } else if (moment == Moment::GameExitQuestion) {
         ASSERT_NE(title, nullptr);
         const Between closeAfterFive = [](frmMain& game, int question) {
             if (question != 5)
                 return;
             std::int16_t cancel = 0;
-            game.Form_QueryUnload(cancel, ui::CloseByPlayer);
+            game.Form_QueryUnload(cancel, CloseByPlayer);
         };
         Play(title, 0, &Perfect, closeAfterFive);
     } else if (moment != Moment::SplashWarning) {

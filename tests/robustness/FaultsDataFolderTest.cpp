@@ -62,6 +62,7 @@ struct Scene {
     fs::path data;
     fs::path score;
     fs::path elsewhere;
+    const GameState* state = nullptr; // the program's, once the game is over
 };
 
 // What is on disk at the score file's place once the game is over.
@@ -138,7 +139,7 @@ const FolderCase kCases[] = {
             EXPECT_EQ(ReadBytes(s.elsewhere / "score.dat"), kOldScores)
                 << "the file the link led to is left as it was";
             EXPECT_FALSE(fs::is_symlink(s.score)) << "the save replaces the link itself";
-            EXPECT_EQ(modProg::State().BestScore[1], 30000) << "the scores were read through it";
+            EXPECT_EQ(s.state->BestScore[1], 30000) << "the scores were read through it";
         } },
     { "ScoreFileLinksToNothing",
         [](const Scene& s) { fs::create_symlink(s.elsewhere / "gone.dat", s.score); }, { S, E },
@@ -188,21 +189,15 @@ class DataFolder : public WholeGame, public ::testing::WithParamInterface<Folder
 protected:
     void SetUp() override
     {
-        WholeGame::SetUp();
-        scene.data = faults::DataFolder();
+        scene.data = ProgramTest::DataFolder();
         scene.score = ScoreFile();
-        scene.elsewhere = fs::temp_directory_path() / ("kf-faults-" + std::to_string(::getpid()));
-        fs::remove_all(scene.elsewhere);
-        fs::create_directories(scene.elsewhere);
+        scene.elsewhere = elsewhere.path();
+        scene.state = &context.state;
         g_fault = WriteFault::None;
         g_writes = 0;
     }
-    void TearDown() override
-    {
-        WholeGame::TearDown();
-        fs::remove_all(scene.elsewhere);
-    }
 
+    ScratchFolder elsewhere { "kf-faults-elsewhere" };
     Scene scene;
 };
 
@@ -214,7 +209,7 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     c.make(scene);
     if (::testing::Test::HasFatalFailure())
         return;
-    scorefile_io::Write = &FaultyWrite;
+    context.scoreFile.write = &FaultyWrite;
     g_fault = c.fault;
     const std::string before = Fingerprint(scene.score);
 
@@ -224,7 +219,7 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     title = Play(title, 0, &Perfect);
     ASSERT_NE(title, nullptr) << "the game ends on the title window";
     EXPECT_EQ(asked, 30);
-    EXPECT_EQ(modProg::State().Score, kPerfectScore);
+    EXPECT_EQ(context.state.Score, kPerfectScore);
     EXPECT_NE(lastAnswerList.find("Q30 "), std::string::npos) << "the answer list was shown";
     ASSERT_TRUE(SpinUntil([&] { return !title->TimerInit.isActive(); }));
     EXPECT_EQ(title->lblBestScore[0]->text().toStdString(), "最高得点：110250")
@@ -245,7 +240,7 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
         }
     }
 
-    scorefile_io::Write = ::write;
+    context.scoreFile.write = {};
     switch (kept) {
     case Kept::Untouched:
         EXPECT_EQ(Fingerprint(scene.score), before);
@@ -253,8 +248,8 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     case Kept::NewBest: {
         const auto bytes = ReadBytes(scene.score);
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(ParseScoreFile(*bytes), modProg::State().BestScore);
-        EXPECT_EQ(modProg::State().BestScore[0], kPerfectScore);
+        EXPECT_EQ(ParseScoreFile(*bytes), context.state.BestScore);
+        EXPECT_EQ(context.state.BestScore[0], kPerfectScore);
         break;
     }
     case Kept::Nothing:

@@ -7,7 +7,6 @@
 #include "Audio.h"
 #include "GameState.h"
 #include "HighScores.h"
-#include "M_Function.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 
@@ -109,11 +108,11 @@ void Spoil(const fs::path& file, Damage damage)
 }
 
 // The answer of the sound layer itself to "status midifile mode".
-std::string MusicMode()
+std::string MusicMode(platform::SoundServices& sound)
 {
     char mode[16] = {};
     const std::uint32_t error
-        = platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+        = sound.mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
     return error != 0 ? "error " + std::to_string(error) : std::string(mode);
 }
 
@@ -150,19 +149,19 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
     std::vector<std::string> modes;
     bool deviceOpened = false;
     const auto check = [&](frmMain& game, int question) {
-        platform::FlushAudioForTesting();
-        deviceOpened = deviceOpened || platform::AudioDeviceOpenForTesting();
+        played->Flush();
+        deviceOpened = deviceOpened || played->DeviceOpen();
         if (question % 10 != 5)
             return;
         audioNow += 600'000;
-        modes.push_back(MusicMode());
+        modes.push_back(MusicMode(*played));
         game.BGM_Check_Timer();
-        modes.push_back(MusicMode());
+        modes.push_back(MusicMode(*played));
     };
     title = Play(title, stage, &Mixed, check);
     ASSERT_NE(title, nullptr) << "the game ends on the title window";
     EXPECT_EQ(asked, 30);
-    const std::int32_t score = modProg::State().Score;
+    const std::int32_t score = context.state.Score;
     EXPECT_GT(score, kDefaultBestScore);
     EXPECT_EQ(watcher->seen, (std::vector<std::string> { StartBox(stage), EndBox(score, true) }))
         << "no box but the game's own";
@@ -176,18 +175,18 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
               "playing" };
     EXPECT_EQ(modes, expected) << "a tune that played out starts again; one that never opened "
                                   "is left alone";
-    EXPECT_EQ(MusicMode(), never) << "the music is closed when the game ends";
-    M_Function::CheckMidiLoop();
-    EXPECT_EQ(MusicMode(), never) << "the check does not open it again";
+    EXPECT_EQ(MusicMode(*played), never) << "the music is closed when the game ends";
+    context.media.CheckMidiLoop();
+    EXPECT_EQ(MusicMode(*played), never) << "the check does not open it again";
 
     const auto flushStart = std::chrono::steady_clock::now();
-    platform::FlushAudioForTesting();
+    played->Flush();
     EXPECT_LT(std::chrono::steady_clock::now() - flushStart, std::chrono::seconds(4))
         << "the sound thread has carried out every request";
 
     const auto saved = ReadBytes(ScoreFile());
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(ParseScoreFile(*saved), modProg::State().BestScore) << "the best score is saved";
+    EXPECT_EQ(ParseScoreFile(*saved), context.state.BestScore) << "the best score is saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Media,

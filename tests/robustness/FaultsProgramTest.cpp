@@ -2,6 +2,8 @@
 // by each signal once it has loaded and written its score file: it exits at once with status
 // 0 and leaves the score file exactly as it was.
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,10 +34,6 @@ protected:
     {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        dir = fs::temp_directory_path()
-            / ("kf-faults-program-" + std::to_string(::getpid()) + "-"
-                + std::to_string(GetParam()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::copy_file(KF_PROGRAM, dir / "kotonohafuda");
         for (const char* name : { "bgm.mid", "pi002.wav", "pi003.wav" })
@@ -47,7 +45,6 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(dir);
     }
 
     // The exit status once the program has ended, or -1 if it still runs after `limit`.
@@ -65,7 +62,8 @@ protected:
         return -1;
     }
 
-    fs::path dir;
+    ScratchFolder scratch { "kf-faults-program" };
+    const fs::path dir = scratch.path();
     pid_t pid = -1;
 };
 

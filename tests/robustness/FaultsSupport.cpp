@@ -1,13 +1,7 @@
 #include "FaultsTest.h"
 
-#include "Audio.h"
-
 #include "GameState.h"
 #include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
-#include "TickCount.h"
-#include "Ui.h"
 #include "frmAnswer.h"
 #include "frmInit.h"
 #include "frmMain.h"
@@ -22,30 +16,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 namespace faults {
-
-fs::path DataFolder()
-{
-    return NativePath(M_Function::GetAppPath() + "data");
-}
-
-fs::path ScoreFile()
-{
-    return NativePath(M_Function::GetAppPath() + kScoreFile);
-}
-
-const std::vector<std::string>& MediaNames()
-{
-    static const std::vector<std::string> names { "bgm.mid", "pi002.wav", "pi003.wav" };
-    return names;
-}
-
-fs::path PristineMedia(const std::string& name)
-{
-    return NativePath(M_Function::GetAppPath() + "media/" + name);
-}
 
 std::optional<std::string> ReadBytes(const fs::path& file)
 {
@@ -63,27 +35,7 @@ void WriteBytes(const fs::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void RestoreDataFolder()
-{
-    const fs::path data = DataFolder();
-    std::error_code ec;
-    // A test may have left the folder or something in it read-only.
-    if (fs::is_directory(fs::symlink_status(data, ec))) {
-        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(data, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-    }
-    fs::remove_all(data, ec);
-    ASSERT_FALSE(ec) << ec.message();
-    fs::create_directories(data);
-    for (const std::string& name : MediaNames())
-        fs::copy_file(PristineMedia(name), data / name, fs::copy_options::overwrite_existing);
-}
-
-std::vector<std::string> Strays()
+std::vector<std::string> WholeGame::Strays() const
 {
     std::vector<std::string> strays;
     std::error_code ec;
@@ -120,42 +72,6 @@ Move Perfect(int)
     return {};
 }
 
-void WholeGame::SetUp()
-{
-    RestoreDataFolder();
-    GameState& state = modProg::State();
-    state = GameState {};
-    modProg::EntryActions(state, { [] { return false; }, [] {}, 1 });
-    modProg::SetRandomSource(&rnd);
-    frmMain::TickSource = [this] { return now; };
-    ui::SetTerminateForTesting([this] {
-        ++terminated;
-        if (onTerminate)
-            onTerminate();
-    });
-    scorefile_io::Write = ::write;
-    RecordSounds();
-}
-
-void WholeGame::TearDown()
-{
-    watcher.reset();
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows.emplace_back(w);
-    for (const QPointer<QWidget>& w : windows) {
-        if (!w.isNull() && w->parentWidget() == nullptr)
-            delete w.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::SetTerminateForTesting(nullptr);
-    frmMain::TickSource = &platform::GetTickCount;
-    modProg::SetRandomSource(nullptr);
-    M_Function::SetServices(M_Function::DefaultServices());
-    scorefile_io::Write = ::write;
-    RestoreDataFolder();
-}
-
 void WholeGame::Watch()
 {
     watcher = std::make_unique<ModalWatcher>();
@@ -164,17 +80,18 @@ void WholeGame::Watch()
         if (answers == nullptr) {
             ADD_FAILURE() << "a window nobody expected: " << dialog->windowTitle().toStdString();
             QTimer::singleShot(0, dialog, &QDialog::reject);
-            return;
+            return true;
         }
         answers->TimerInit_Timer();
         lastAnswerList = answers->txtAnswer->toPlainText().toStdString();
         QTimer::singleShot(0, answers->cmdTitle, &QPushButton::click);
+        return true;
     };
 }
 
 frmTitle* WholeGame::StartUp()
 {
-    auto* splash = new frmInit();
+    auto* splash = new frmInit(context);
     splash->show();
     splash->Timer1_Timer();
     EXPECT_TRUE(splash->isHidden()) << "the splash hides itself for good";
@@ -205,7 +122,7 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
         kanjiOf[QString::fromUtf8(w.yomi)] = QString::fromUtf8(w.kanji);
 
     for (int q = 0; q < kQuestionsPerGame; ++q) {
-        if (playing.isNull() || modProg::State().QuestionNo != q) {
+        if (playing.isNull() || context.state.QuestionNo != q) {
             ADD_FAILURE() << "the game stopped at question " << q + 1;
             break;
         }
@@ -250,23 +167,6 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
         return nullptr;
     }
     return FindTopLevel<frmTitle>();
-}
-
-std::atomic<std::uint64_t> WholeGameWithSound::audioNow { 1'000'000 };
-
-void WholeGameWithSound::SetUp()
-{
-    WholeGame::SetUp();
-    M_Function::SetServices(M_Function::DefaultServices());
-    platform::SetAudioClockForTesting([] { return audioNow.load(); });
-}
-
-void WholeGameWithSound::TearDown()
-{
-    M_Function::PlayMidi("");
-    platform::FlushAudioForTesting();
-    platform::SetAudioClockForTesting({});
-    WholeGame::TearDown();
 }
 
 } // namespace faults

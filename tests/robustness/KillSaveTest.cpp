@@ -138,10 +138,10 @@ std::set<std::string> LeftoverNames(const fs::path& dir)
     return names;
 }
 
+// The one name a save writes its new file under.
 bool IsTempName(const std::string& name)
 {
-    return name.size() == std::string("score.dat.XXXXXX").size()
-        && name.rfind("score.dat.", 0) == 0;
+    return name == SavingFile("score.dat").filename().string();
 }
 
 TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     if (::getppid() == 1)
         return 2; // the test has gone already
 
-    const std::string file = argv[1];
+    const ScoreFile file(argv[1]);
     const auto first = static_cast<std::uint32_t>(std::stoul(argv[2]));
     const WarningBox warn = [](const std::string& text, const std::string&) {
         std::fprintf(stderr, "killsave_writer: %s\n", text.c_str());

@@ -11,8 +11,7 @@
 #include "Audio.h"
 #include "GameState.h"
 #include "HighScores.h"
-#include "M_Function.h"
-#include "Ui.h"
+#include "Style.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 #include "modQuizData.h"
@@ -154,11 +153,11 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
     for (int g = 1; g <= games; ++g) {
         SCOPED_TRACE(testing::Message() << "game " << g);
         const int stage = g % kStageCount;
-        const std::int32_t bestBefore = modProg::State().BestScore[static_cast<std::size_t>(stage)];
+        const std::int32_t bestBefore = context.state.BestScore[static_cast<std::size_t>(stage)];
         title = Play(title, stage, player, timers);
         ASSERT_NE(title, nullptr);
         ASSERT_EQ(asked, 30);
-        const std::int32_t score = modProg::State().Score;
+        const std::int32_t score = context.state.Score;
         ASSERT_EQ(watcher->seen,
             (std::vector<std::string> { StartBox(stage), EndBox(score, score > bestBefore) }));
         watcher->seen.clear();
@@ -167,7 +166,7 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
 
         const auto saved = ReadBytes(ScoreFile());
         ASSERT_TRUE(saved.has_value());
-        ASSERT_EQ(ParseScoreFile(*saved), modProg::State().BestScore) << "the disk keeps up";
+        ASSERT_EQ(ParseScoreFile(*saved), context.state.BestScore) << "the disk keeps up";
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (g == 1)
@@ -175,7 +174,7 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
         ASSERT_EQ(QApplication::topLevelWidgets().size(), windows) << "no window is left over";
 
         if (g % 10 == 0 || g == games) {
-            platform::FlushAudioForTesting();
+            played->Flush();
             last = Measure();
             if (g == kBaselineGame)
                 baseline = last;

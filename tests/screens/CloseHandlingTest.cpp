@@ -3,8 +3,7 @@
 #include "ScreensTest.h"
 
 #include "GameState.h"
-#include "M_Function.h"
-#include "Ui.h"
+#include "ProgramEnd.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 
@@ -15,25 +14,15 @@
 
 namespace {
 
-class CloseHandling : public ::testing::Test {
+class CloseHandling : public ProgramTest {
 protected:
     void SetUp() override
     {
-        ui::SetTerminateForTesting([this] {
-            ++terminated;
-            musicStoppedFirst = !Sounds().mci.empty() && Sounds().mci.back() == "close midifile";
-        });
-        RecordSounds();
-    }
-    void TearDown() override
-    {
-        ui::SetTerminateForTesting(nullptr);
-        M_Function::SetServices(M_Function::DefaultServices());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
+        onTerminate = [this] {
+            musicStoppedFirst = !sounds.mci.empty() && sounds.mci.back() == "close midifile";
+        };
     }
 
-    int terminated = 0;
     bool musicStoppedFirst = false;
 };
 
@@ -47,27 +36,28 @@ TEST_F(CloseHandling, EachReasonOnEachWindow)
         QMessageBox::StandardButton answer; // NoButton: the default button (Enter)
         bool asks, cancels, ends;
     } cases[] = {
-        { false, ui::CloseByPlayer, QMessageBox::No, true, true, false },
-        { false, ui::CloseByPlayer, QMessageBox::NoButton, true, false, true },
-        { false, ui::CloseByProgram, QMessageBox::NoButton, false, false, false },
-        { false, ui::CloseBySession, QMessageBox::NoButton, false, false, true },
-        { false, ui::CloseByTaskManager, QMessageBox::NoButton, false, false, true },
-        { true, ui::CloseByPlayer, QMessageBox::No, true, true, false },
-        { true, ui::CloseByPlayer, QMessageBox::Yes, true, false, true },
-        { true, ui::CloseByProgram, QMessageBox::NoButton, false, false, false },
-        { true, ui::CloseByTaskManager, QMessageBox::NoButton, false, false, true },
+        { false, CloseByPlayer, QMessageBox::No, true, true, false },
+        { false, CloseByPlayer, QMessageBox::NoButton, true, false, true },
+        { false, CloseByProgram, QMessageBox::NoButton, false, false, false },
+        { false, CloseBySession, QMessageBox::NoButton, false, false, true },
+        { false, CloseByTaskManager, QMessageBox::NoButton, false, false, true },
+        { true, CloseByPlayer, QMessageBox::No, true, true, false },
+        { true, CloseByPlayer, QMessageBox::Yes, true, false, true },
+        { true, CloseByProgram, QMessageBox::NoButton, false, false, false },
+        { true, CloseByTaskManager, QMessageBox::NoButton, false, false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.game ? "game" : "title") << " mode " << c.mode);
         terminated = 0;
-        Sounds().mci.clear();
+        endExpected = c.ends;
+        sounds.Clear();
         std::unique_ptr<ui::Form> form;
         if (c.game) {
-            auto game = std::make_unique<frmMain>();
+            auto game = std::make_unique<frmMain>(context);
             game->TimerInit.stop(); // no game under way: only the close is looked at
             form = std::move(game);
         } else {
-            form = std::make_unique<frmTitle>();
+            form = std::make_unique<frmTitle>(context);
         }
         ModalWatcher watcher(c.answer);
         std::int16_t cancel = 0;
@@ -84,21 +74,21 @@ TEST_F(CloseHandling, EachReasonOnEachWindow)
             EXPECT_TRUE(musicStoppedFirst) << "the music stops before the end";
         }
         if (!c.ends) {
-            EXPECT_TRUE(Sounds().mci.empty());
+            EXPECT_TRUE(sounds.mci.empty());
         }
     }
 }
 
 TEST_F(CloseHandling, ARefusedCloseLeavesTheGameAsItWas)
 {
-    auto* game = new frmMain();
+    auto* game = new frmMain(context);
     game->show();
     ModalWatcher watcher(QMessageBox::No);
     game->TimerInit_Timer();
     const QString reading = game->lblYomi->text();
     const std::int32_t tick = game->Rules().QuestionStartTick;
     std::int16_t cancel = 0;
-    game->Form_QueryUnload(cancel, ui::CloseByPlayer);
+    game->Form_QueryUnload(cancel, CloseByPlayer);
     EXPECT_EQ(cancel, -1);
     EXPECT_EQ(game->lblYomi->text(), reading);
     EXPECT_EQ(game->Rules().QuestionStartTick, tick);
@@ -108,7 +98,7 @@ TEST_F(CloseHandling, ARefusedCloseLeavesTheGameAsItWas)
 
 TEST_F(CloseHandling, UnloadByTheProgramClosesWithoutAQuestion)
 {
-    QPointer<frmTitle> title(new frmTitle());
+    QPointer<frmTitle> title(new frmTitle(context));
     title->show();
     ModalWatcher watcher;
     title->Unload();
@@ -119,8 +109,9 @@ TEST_F(CloseHandling, UnloadByTheProgramClosesWithoutAQuestion)
 
 TEST_F(CloseHandling, ASignalEndsTheProgramWithTheMusicStopped)
 {
-    ui::InstallSystemCloseHandling();
-    auto* game = new frmMain();
+    ui::SystemClose systemClose(context.terminate);
+    endExpected = true;
+    auto* game = new frmMain(context);
     game->TimerInit.stop();
     game->show();
     ModalWatcher watcher;

@@ -5,9 +5,6 @@
 
 #include "GameState.h"
 #include "HighScores.h"
-#include "M_Function.h"
-#include "NativePath.h"
-#include "Random.h"
 #include "frmAnswer.h"
 #include "frmMain.h"
 #include "frmTitle.h"
@@ -24,37 +21,22 @@
 
 namespace {
 
-class GameFlow : public ::testing::Test {
+class GameFlow : public ProgramTest {
 protected:
     void SetUp() override
     {
-        GameState& state = modProg::State();
-        state = GameState {};
-        modProg::EntryActions(state, { [] { return false; }, [] {}, 1 });
-        scoreFile = NativePath(M_Function::GetAppPath() + kScoreFile);
-        std::filesystem::remove(scoreFile);
-        LoadHighScores(state, scoreFile, [](const std::string&, const std::string&) {});
-        modProg::SetRandomSource(&rnd);
-        frmMain::TickSource = [this] { return now; };
-        RecordSounds();
-    }
-    void TearDown() override
-    {
-        modProg::SetRandomSource(nullptr);
-        frmMain::TickSource = &platform::GetTickCount;
-        M_Function::SetServices(M_Function::DefaultServices());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
+        SeededRandom seeded(1);
+        modProg::EntryActions(context.state, { [] { return false; }, [] {}, seeded, 1 });
+        LoadHighScores(
+            context.state, context.scoreFile, [](const std::string&, const std::string&) {});
     }
 
-    std::filesystem::path scoreFile;
-    SeededRandom rnd { 77 };
-    std::uint32_t now = 5000;
+    GameState& State() { return context.state; }
 };
 
 TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
 {
-    auto* title = new frmTitle();
+    auto* title = new frmTitle(context);
     title->show();
     EXPECT_EQ(title->cmdLevel[0]->text(), "") << "blank until the first tick";
     title->TimerInit_Timer();
@@ -65,7 +47,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
 
     QPointer<frmTitle> oldTitle(title);
     title->cmdLevel[0]->click();
-    EXPECT_EQ(modProg::State().SelectedStage, 0);
+    EXPECT_EQ(State().SelectedStage, 0);
     auto* game = FindTopLevel<frmMain>();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->windowTitle(), "Form1");
@@ -75,11 +57,14 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     std::string answerText;
     watcher.onDialog = [&](QDialog* dialog) {
         auto* answers = dynamic_cast<frmAnswer*>(dialog);
-        ASSERT_NE(answers, nullptr);
+        EXPECT_NE(answers, nullptr);
+        if (answers == nullptr)
+            return false;
         EXPECT_EQ(answers->txtAnswer->toPlainText(), "Text1");
         answers->TimerInit_Timer();
         answerText = answers->txtAnswer->toPlainText().toStdString();
         QTimer::singleShot(0, answers->cmdTitle, &QPushButton::click);
+        return true;
     };
     game->TimerInit_Timer();
     ASSERT_EQ(watcher.seen.size(), 1U);
@@ -90,7 +75,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(game->lblLevel->text(), "初級");
     EXPECT_EQ(game->lblHiScore->text(), "10000");
     EXPECT_EQ(game->lblScore->text(), "0");
-    EXPECT_TRUE(Sounds().mci.back() == "play midifile from 0");
+    EXPECT_TRUE(sounds.mci.back() == "play midifile from 0");
     EXPECT_TRUE(game->BGM_Check.isActive());
 
     std::map<std::string, std::string> kanjiOf;
@@ -119,12 +104,12 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
         }
     }
 
-    EXPECT_EQ(modProg::State().Score, 110250);
+    EXPECT_EQ(State().Score, 110250);
     ASSERT_EQ(watcher.seen.size(), 2U);
     EXPECT_EQ(
         watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
     EXPECT_EQ(answerText, expectedList);
-    EXPECT_EQ(std::vector<std::string>(Sounds().mci.end() - 2, Sounds().mci.end()),
+    EXPECT_EQ(std::vector<std::string>(sounds.mci.end() - 2, sounds.mci.end()),
         (std::vector<std::string> { "stop midifile ", "close midifile" }));
 
     ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game window is unloaded";
@@ -135,7 +120,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(back->lblBestScore[1]->text(), "最高得点：10000");
 
     GameState reloaded;
-    LoadHighScores(reloaded, scoreFile, [](const std::string&, const std::string&) {});
+    LoadHighScores(reloaded, context.scoreFile, [](const std::string&, const std::string&) {});
     EXPECT_EQ(reloaded.BestScore, (std::array<std::int32_t, 3> { 110250, 10000, 10000 }));
 
     // The next game starts from a fresh window.
@@ -148,7 +133,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
 
 TEST_F(GameFlow, PassWindowAndBonusTimersTick)
 {
-    auto* game = new frmMain();
+    auto* game = new frmMain(context);
     game->show();
     ModalWatcher watcher;
     game->TimerInit_Timer();
@@ -156,7 +141,7 @@ TEST_F(GameFlow, PassWindowAndBonusTimersTick)
     game->TimerPass_Timer();
     EXPECT_FALSE(game->cmdPass->isEnabled());
     EXPECT_FALSE(game->TimerPass.isActive());
-    const int first = modProg::Words().QuestionOrder[0];
+    const int first = context.words.QuestionOrder[0];
     game->cmdKanji[static_cast<std::size_t>(first)]->click();
     EXPECT_TRUE(game->cmdPass->isEnabled());
     EXPECT_EQ(game->lblBonus->text(), "+1500");
@@ -166,7 +151,7 @@ TEST_F(GameFlow, PassWindowAndBonusTimersTick)
     EXPECT_FALSE(game->TimerBonus.isActive());
     game->cmdPass->click();
     EXPECT_EQ(game->lblShutsudai->text(), "3問目");
-    EXPECT_EQ(modProg::State().Combo, 2);
+    EXPECT_EQ(State().Combo, 2);
 }
 
 } // namespace

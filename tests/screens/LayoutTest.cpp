@@ -2,7 +2,7 @@
 // frames and focus order.
 
 #include "ScreensTest.h"
-#include "Ui.h"
+#include "Style.h"
 #include "frmAnswer.h"
 #include "frmInit.h"
 #include "frmMain.h"
@@ -55,9 +55,11 @@ std::vector<QWidget*> FocusChain(QWidget* first)
     return chain;
 }
 
-TEST(Layout, GameWindowAsLoaded)
+using Layout = ProgramTest;
+
+TEST_F(Layout, GameWindowAsLoaded)
 {
-    frmMain w;
+    frmMain w(context);
     EXPECT_EQ(w.size(), QSize(506, 359));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
     EXPECT_EQ(w.windowTitle(), "Form1");
@@ -110,9 +112,9 @@ TEST(Layout, GameWindowAsLoaded)
         EXPECT_FALSE(b->isDefault() || b->autoDefault());
 }
 
-TEST(Layout, TitleWindowAsLoaded)
+TEST_F(Layout, TitleWindowAsLoaded)
 {
-    frmTitle w;
+    frmTitle w(context);
     EXPECT_EQ(w.size(), QSize(506, 359));
     EXPECT_EQ(w.windowTitle(), "Form1");
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -141,10 +143,10 @@ TEST(Layout, TitleWindowAsLoaded)
         (std::vector<QWidget*> { w.cmdLevel[0], w.cmdLevel[1], w.cmdLevel[2] }));
 }
 
-TEST(Layout, AnswerAndSplashWindowsAsLoaded)
+TEST_F(Layout, AnswerAndSplashWindowsAsLoaded)
 {
     QWidget owner;
-    frmAnswer a(&owner);
+    frmAnswer a(&owner, context.words);
     EXPECT_EQ(a.size(), QSize(386, 314));
     EXPECT_EQ(a.windowTitle(), "問題と正解");
     EXPECT_TRUE(a.isModal());
@@ -157,7 +159,7 @@ TEST(Layout, AnswerAndSplashWindowsAsLoaded)
     EXPECT_EQ(a.cmdTitle->text(), "タイトルへ");
     EXPECT_FALSE(a.cmdTitle->isDefault() || a.cmdTitle->autoDefault());
 
-    frmInit splash;
+    frmInit splash(context);
     EXPECT_EQ(splash.size(), QSize(97, 129));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash.Timer1.interval(), 3000);
@@ -168,7 +170,7 @@ TEST(Layout, AnswerAndSplashWindowsAsLoaded)
     splash.Timer1.stop();
 }
 
-TEST(Layout, MinchoResolvesToABoldJapaneseSerifFace)
+TEST_F(Layout, MinchoResolvesToABoldJapaneseSerifFace)
 {
     const QFontInfo info(ui::Mincho(24));
     const QString family = info.family();
@@ -207,7 +209,7 @@ template<class W> int Ink(const QString& text, const QFont& font, const QSize& s
     return DarkPixels(widget);
 }
 
-TEST(Layout, TextStaysBoldAtEverySize)
+TEST_F(Layout, TextStaysBoldAtEverySize)
 {
     // Glyphs over 64 device pixels are drawn as outlines, which lose the synthetic bold of a
     // Mincho face without a bold of its own: the 72-point title at 100 %, and most texts at

@@ -2,6 +2,8 @@
 // splash hands over to the title after three seconds and the score file appears; a second
 // copy ends at once; a signal ends the program; a killed copy does not block the next start.
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,8 +28,6 @@ protected:
     {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        dir = fs::temp_directory_path() / ("kf-program-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::copy_file(KF_PROGRAM, dir / "kotonohafuda");
         for (const auto& entry :
@@ -39,7 +39,6 @@ protected:
     {
         for (pid_t pid : started)
             ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, WNOHANG);
-        fs::remove_all(dir);
     }
 
     pid_t Start()
@@ -95,7 +94,9 @@ protected:
         return false;
     }
 
-    fs::path dir;
+    // A folder with a backslash in its name: only the data names use it to separate folders.
+    ScratchFolder scratch { "kf-program-\\copy" };
+    const fs::path dir = scratch.path();
     std::vector<pid_t> started;
 };
 

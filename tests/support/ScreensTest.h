@@ -1,75 +1,25 @@
 #pragma once
-// Helpers for driving the real windows offscreen.
+// Helpers for driving the real windows offscreen, each test in a program of its own.
 
-#include <QAbstractButton>
+#include "Audio.h"
+#include "Context.h"
+#include "ModalWatcher.h"
+#include "Random.h"
+#include "RecordingSound.h"
+#include "ScratchFolder.h"
+#include "SingleInstance.h"
+
 #include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-// Answers every modal window that opens while it lives: message boxes with `answer` (or
-// with their default button), other dialogs through `onDialog`.
-class ModalWatcher {
-public:
-    explicit ModalWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton)
-        : answer_(answer)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-
-    std::vector<std::string> seen; // "title: text" of each box answered
-    std::vector<QMessageBox::Icon> icons;
-    std::vector<std::string> buttons; // the button texts of each box, joined by "/"
-    std::function<void(QDialog*)> onDialog;
-    QMessageBox::StandardButton answer_;
-
-private:
-    void Poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == handled_)
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            handled_ = box;
-            seen.push_back((box->windowTitle() + ": " + box->text()).toStdString());
-            icons.push_back(box->icon());
-            QString names;
-            for (QAbstractButton* b : box->buttons())
-                names += (names.isEmpty() ? "" : "/") + b->text();
-            buttons.push_back(names.toStdString());
-            QAbstractButton* press = answer_ != QMessageBox::NoButton ? box->button(answer_)
-                : box->defaultButton() ? static_cast<QAbstractButton*>(box->defaultButton())
-                                       : box->buttons().front();
-            if (press == nullptr)
-                press = box->buttons().front();
-            QTimer::singleShot(0, press, &QAbstractButton::click);
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            handled_ = dialog;
-            if (onDialog)
-                onDialog(dialog);
-        }
-    }
-
-    QTimer timer_;
-    QWidget* handled_ = nullptr;
-};
-
-// What the game asked of the sound services while the recorders were in place.
-struct SoundLog {
-    std::vector<std::string> mci; // MCI command strings, in order
-    std::vector<std::string> wav; // WAV files asked for
-};
-SoundLog& Sounds();
-// Puts recorders in place of the real sound services and empties the log.
-void RecordSounds();
 
 // Runs the event loop until `done` holds or `ms` pass.
 bool SpinUntil(const std::function<bool()>& done, int ms = 5000);
@@ -81,3 +31,38 @@ template<class T> T* FindTopLevel()
             return t;
     return nullptr;
 }
+
+// The three media files as the build made them, by the names the game asks for.
+const std::vector<std::string>& MediaNames();
+std::filesystem::path BuiltMedia(const std::string& name);
+
+// A program of the test's own: a scratch folder standing for the program's folder, with a
+// data folder holding the build's media; the context the windows take, over that folder, with
+// its own one-copy lock, the sound recorded (or played through a sound system of the test's
+// own), the game's clock and deal in the test's hands, and the end of the process recorded.
+// A test that did not expect the program to end fails when it does. Every window is gone
+// when the test ends.
+class ProgramTest : public ::testing::Test {
+protected:
+    // The sound recorded, or played through a sound system of the test's own (SDL's dummy
+    // driver) whose clock is audioNow.
+    enum class Sound { Recorded, Played };
+    explicit ProgramTest(Sound sound = Sound::Recorded);
+    ~ProgramTest() override;
+
+    std::filesystem::path DataFolder() const { return folder.path() / "data"; }
+    // The data folder as the build made it: the three media files and nothing else.
+    void RestoreDataFolder();
+
+    ScratchFolder folder { "kf-program" };
+    RecordingSound sounds;
+    std::atomic<std::uint64_t> audioNow { 1'000'000 }; // the played sound's clock, in ms
+    std::unique_ptr<platform::SoundSystem> played;
+    SeededRandom rnd { 77 };
+    std::uint32_t now = 5000; // the game's clock
+    int terminated = 0; // ends of the process asked for
+    bool endExpected = false;
+    std::function<void()> onTerminate;
+    platform::InstanceLock lock { folder.path() };
+    Context context;
+};

@@ -2,10 +2,12 @@
 
 #include "ScreensTest.h"
 
-#include "M_Function.h"
-
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
+#include <QPointer>
+
+#include <utility>
+
+namespace fs = std::filesystem;
 
 bool SpinUntil(const std::function<bool()>& done, int ms)
 {
@@ -19,34 +21,84 @@ bool SpinUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
-SoundLog& Sounds()
+const std::vector<std::string>& MediaNames()
 {
-    static SoundLog log;
-    return log;
+    static const std::vector<std::string> names { "bgm.mid", "pi002.wav", "pi003.wav" };
+    return names;
+}
+
+fs::path BuiltMedia(const std::string& name)
+{
+    return fs::path(KF_BUILT_MEDIA_DIR) / name;
 }
 
 namespace {
-
-std::uint32_t RecordMci(const char* command, char* buffer, unsigned length, void*)
+platform::SoundServices& ChooseSound(
+    RecordingSound& recorded, std::unique_ptr<platform::SoundSystem>& played)
 {
-    Sounds().mci.emplace_back(command != nullptr ? command : "");
-    if (buffer != nullptr && length > 0)
-        buffer[0] = '\0';
-    return 0;
+    return played ? static_cast<platform::SoundServices&>(*played) : recorded;
 }
-
-int RecordWav(const char* path, unsigned)
-{
-    Sounds().wav.emplace_back(path != nullptr ? path : "");
-    return 1;
-}
-
 } // namespace
 
-void RecordSounds()
+ProgramTest::ProgramTest(Sound sound)
+    : played(sound == Sound::Played
+            ? std::make_unique<platform::SoundSystem>([this] { return audioNow.load(); })
+            : nullptr)
+    , context {
+        .state = {},
+        .words = {},
+        .rnd = rnd,
+        .tickCount = [this] { return now; },
+        .media = M_Function(folder.path().string(), ChooseSound(sounds, played)),
+        .scoreFile = folder.path() / "data" / "score.dat",
+        .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
+        .terminate =
+            [this] {
+                ++terminated;
+                if (!endExpected)
+                    ADD_FAILURE() << "the program asked to end";
+                if (onTerminate)
+                    onTerminate();
+            },
+    }
 {
-    Sounds() = {};
-    M_Function::SetServices({ &RecordMci, &RecordWav });
+    RestoreDataFolder();
+}
+
+ProgramTest::~ProgramTest()
+{
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w.isNull() && w->parentWidget() == nullptr)
+            delete w.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (played) {
+        context.media.PlayMidi("");
+        played->Flush();
+    }
+}
+
+void ProgramTest::RestoreDataFolder()
+{
+    const fs::path data = DataFolder();
+    std::error_code ec;
+    // A test may have left the folder or something in it read-only.
+    if (fs::is_directory(fs::symlink_status(data, ec))) {
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(data, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+    fs::remove_all(data, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    fs::create_directories(data);
+    for (const std::string& name : MediaNames())
+        fs::copy_file(BuiltMedia(name), data / name, fs::copy_options::overwrite_existing);
 }
 
 int main(int argc, char** argv)

@@ -1,28 +1,31 @@
-#include "Ui.h"
+#include "Style.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QShowEvent>
-#include <QSocketNotifier>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <vector>
+#include <QTimer>
 
 namespace ui {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString WithLineBreaks(const std::string& text)
+{
+    QString shown = Text(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
@@ -44,10 +47,7 @@ QFont Mincho(qreal pointSize)
 QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
-    // Lines end in CR LF in the program's texts; the box breaks lines at LF.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, title, shown, buttons, parent);
+    QMessageBox box(icon, title, text, buttons, parent);
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
     if (auto* ok = box.button(QMessageBox::Ok))
@@ -73,8 +73,7 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
 std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidget* parent)
 {
     return [parent](const std::string& text, const std::string& title) {
-        MsgBox(parent, QString::fromStdString(text), QString::fromStdString(title), QMessageBox::Ok,
-            QMessageBox::Warning);
+        MsgBox(parent, WithLineBreaks(text), Text(title), QMessageBox::Ok, QMessageBox::Warning);
     };
 }
 
@@ -204,90 +203,10 @@ void CentreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
-// ---- the end of the process ----
-
-namespace {
-std::function<void()> g_terminate;
-}
-
-void TerminateProcess()
+void Enable(QTimer& timer)
 {
-    if (g_terminate) {
-        g_terminate();
-        return;
-    }
-    std::_Exit(0);
-}
-
-void SetTerminateForTesting(std::function<void()> terminate)
-{
-    g_terminate = std::move(terminate);
-}
-
-// ---- close handling ----
-
-namespace {
-std::vector<Form*>& OpenForms()
-{
-    static std::vector<Form*> forms;
-    return forms;
-}
-bool g_sessionEnding = false;
-} // namespace
-
-Form::Form(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    OpenForms().push_back(this);
-}
-
-Form::~Form()
-{
-    std::erase(OpenForms(), this);
-}
-
-Form* Form::Newest()
-{
-    return OpenForms().empty() ? nullptr : OpenForms().back();
-}
-
-void Form::Unload()
-{
-    unloading_ = true;
-    close();
-}
-
-void Form::closeEvent(QCloseEvent* event)
-{
-    std::int16_t mode = CloseByProgram;
-    if (g_sessionEnding)
-        mode = CloseBySession;
-    else if (!unloading_ && event->spontaneous())
-        mode = CloseByPlayer;
-    unloading_ = false;
-
-    std::int16_t cancel = 0;
-    Form_QueryUnload(cancel, mode);
-    if (cancel != 0)
-        event->ignore();
-    else
-        event->accept();
-}
-
-void Form::showEvent(QShowEvent* event)
-{
-    // Centred when it opens; hiding and showing it again later leaves it where it is.
-    if (!event->spontaneous() && !placed_) {
-        CentreOnScreen(this);
-        placed_ = true;
-    }
-    QWidget::showEvent(event);
-}
-
-void SetSessionEnding()
-{
-    g_sessionEnding = true;
+    if (!timer.isActive())
+        timer.start();
 }
 
 bool ConfirmExit(QWidget* parent)
@@ -296,47 +215,6 @@ bool ConfirmExit(QWidget* parent)
                QStringLiteral("終了確認"), QMessageBox::Yes | QMessageBox::No,
                QMessageBox::Question)
         == QMessageBox::Yes;
-}
-
-void SystemClose()
-{
-    if (Form* form = Form::Newest()) {
-        std::int16_t cancel = 0;
-        form->Form_QueryUnload(cancel, CloseByTaskManager);
-        return;
-    }
-    TerminateProcess();
-}
-
-namespace {
-int g_signalPipe[2] = { -1, -1 };
-
-extern "C" void OnSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-    errno = saved;
-}
-} // namespace
-
-void InstallSystemCloseHandling()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char buffer[64];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
-        SystemClose();
-    });
-    struct sigaction action { };
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : { SIGTERM, SIGINT, SIGHUP })
-        ::sigaction(sig, &action, nullptr);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [] { SetSessionEnding(); });
 }
 
 } // namespace ui

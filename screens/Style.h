@@ -1,18 +1,23 @@
 #pragma once
-// What every window of the program shares: the Mincho font, twips, message boxes, the
-// program's own end, and the close handling with its reasons.
+// How the program's windows look: the Mincho font, places in twips, labels and buttons whose
+// bold survives any scale, the drawn rectangles, and the message boxes.
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
+#include <string>
 
-class QCloseEvent;
+class QTimer;
 
 namespace ui {
+
+// The program's texts are UTF-8; line breaks in them are CR LF, which Qt's widgets show as
+// one break when given LF alone.
+QString Text(const std::string& text);
+QString WithLineBreaks(const std::string& text);
 
 // 15 twips are one pixel at 96 dpi.
 constexpr int Px(int twips)
@@ -74,52 +79,8 @@ private:
 // Moves a window so that its frame is centred on the screen it is on.
 void CentreOnScreen(QWidget* window);
 
-// Ends the process at once: nothing further runs and nothing is saved.
-void TerminateProcess();
-// Tests put a recorder in place of the real end (nullptr restores it).
-void SetTerminateForTesting(std::function<void()> terminate);
-
-// Why a window is being closed.
-enum CloseReason : std::int16_t {
-    CloseByPlayer = 0, // close box, window menu, Alt+F4
-    CloseByProgram = 1,
-    CloseBySession = 2, // the session ends or the user logs off
-    CloseByTaskManager = 3, // a signal asked the program to end
-};
-
-// A top-level window that is asked before it closes and is told why.
-class Form : public QWidget {
-public:
-    explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
-    ~Form() override;
-
-    // Closes the window on the program's own behalf.
-    void Unload();
-    // The newest open window that handles closes, or null.
-    static Form* Newest();
-
-    // The close handling: `Cancel` set to true keeps the window open.
-    virtual void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Opens centred on the screen: these windows have no owner.
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool unloading_ = false;
-    bool placed_ = false;
-};
-
-// True once the session manager has asked the program to save: the closes that follow
-// come from the session, not from the player.
-void SetSessionEnding();
-
-// Routes SIGTERM, SIGINT and SIGHUP to the close handling of the newest window, as a
-// system close; with no such window the process ends at once.
-void InstallSystemCloseHandling();
-// The same as a signal arriving, for tests.
-void SystemClose();
+// Starts a timer that is stopped; a running one keeps its count, as an enabled timer does.
+void Enable(QTimer& timer);
 
 // Asks "「ことのは札」を終了します。よろしいですか？"; true for Yes.
 bool ConfirmExit(QWidget* parent);

@@ -1,0 +1,60 @@
+#pragma once
+// The game as a benchmark drives it: a context over the benchmark's own folder (the build
+// puts a copy of the data folder beside it, so the program's score file is never touched),
+// the real sound layer and clock, a fixed deal; the best scores loaded as the splash loads
+// them; and the modal windows answered as a player would, each box with its default button
+// and the answer list with "タイトルへ" once it is filled in.
+
+#include "AppDir.h"
+#include "Audio.h"
+#include "Context.h"
+#include "GameState.h"
+#include "HighScores.h"
+#include "ModalWatcher.h"
+#include "Random.h"
+#include "TickCount.h"
+#include "frmAnswer.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+class BenchProgram {
+public:
+    BenchProgram()
+    {
+        modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 20260101 });
+        std::filesystem::remove(context.scoreFile.path);
+        LoadHighScores(
+            context.state, context.scoreFile, [](const std::string&, const std::string&) {});
+        answerer->onDialog = [](QDialog* dialog) {
+            auto* answers = dynamic_cast<frmAnswer*>(dialog);
+            if (answers == nullptr || answers->TimerInit.isActive())
+                return false; // the list is filled in on its first tick
+            QTimer::singleShot(0, answers->cmdTitle, &QPushButton::click);
+            return true;
+        };
+    }
+    // No more answering: its polls would count as the program's wake-ups.
+    void StopAnswering() { answerer.reset(); }
+
+    platform::SoundSystem sound;
+    SeededRandom rnd { 20260101 };
+    Context context {
+        .state = {},
+        .words = {},
+        .rnd = rnd,
+        .tickCount = &platform::GetTickCount,
+        .media = M_Function(platform::ExecutableDirectory(), sound),
+        .scoreFile = std::filesystem::path(platform::ExecutableDirectory()) / "data" / "score.dat",
+        .anotherInstanceRunning = [] { return false; },
+        .terminate = [] { std::_Exit(1); },
+    };
+
+private:
+    std::unique_ptr<ModalWatcher> answerer
+        = std::make_unique<ModalWatcher>(QMessageBox::NoButton, 2);
+};
