@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-private-dev qt6-translations-l10n
     libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
     fonts-ipaexfont-mincho
     googletest libgtest-dev clang-format

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,5 +264,45 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
 
 INSTANTIATE_TEST_SUITE_P(Faults, DataFolder, ::testing::ValuesIn(kCases),
     [](const ::testing::TestParamInfo<FolderCase>& p) { return std::string(p.param.name); });
+
+// Files of the player's own beside the score file, some named much as a program might name
+// its own: a start-up, a game that saves a new best score and the next start leave every one
+// of them exactly as it was.
+using PlayersFiles = WholeGame;
+
+TEST_F(PlayersFiles, SurviveTheStartAGameAndItsSave)
+{
+    const std::map<std::string, std::string> own {
+        { "score.dat.backup", ScoreBytes(1, 2, 3) },
+        { "score.dat.old123", "the old scores" },
+        { "score.dat.a1B2c3", "six letters and digits" },
+        { "score.dat.bak", "a copy" },
+        { "score.dat~", "an editor's copy" },
+        { ".score.dat.swp", "an editor's swap file" },
+        { "score.dat.kotonohafuda", "close to the program's own name" },
+        { "notes.txt", "what I scored last week" },
+    };
+    for (const auto& [name, bytes] : own)
+        WriteBytes(DataFolder() / name, bytes);
+    const auto expectAllThere = [&](const char* when) {
+        for (const auto& [name, bytes] : own)
+            EXPECT_EQ(ReadBytes(DataFolder() / name), bytes) << name << " " << when;
+    };
+
+    Watch();
+    frmTitle* title = StartUp();
+    ASSERT_NE(title, nullptr);
+    expectAllThere("after the start-up");
+    title = Play(title, 0, &Perfect);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(ParseScoreFile(ReadBytes(ScoreFile()).value_or("")),
+        (Scores { kPerfectScore, 10000, 10000 }))
+        << "the new best score was saved";
+    expectAllThere("after the save");
+
+    GameState next;
+    LoadHighScores(next, context.scoreFile, [](const std::string&, const std::string&) {});
+    expectAllThere("after the next start");
+}
 
 } // namespace

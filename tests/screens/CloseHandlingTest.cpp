@@ -7,10 +7,15 @@
 #include "frmMain.h"
 #include "frmTitle.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -18,6 +23,7 @@ class CloseHandling : public ProgramTest {
 protected:
     void SetUp() override
     {
+        modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 1 });
         onTerminate = [this] {
             musicStoppedFirst = !sounds.mci.empty() && sounds.mci.back() == "close midifile";
         };
@@ -120,6 +126,71 @@ TEST_F(CloseHandling, ASignalEndsTheProgramWithTheMusicStopped)
     EXPECT_EQ(terminated, 1);
     EXPECT_TRUE(musicStoppedFirst);
     EXPECT_TRUE(watcher.seen.empty()) << "no question for a system close";
+}
+
+// The session manager's request to commit data, as Qt hands it on when a logout begins.
+void AskToCommitData()
+{
+    auto* manager = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    emit qApp->commitDataRequest(*manager);
+}
+
+// The close box of a window, as the window system reports it.
+void CloseBox(QWidget* window)
+{
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle());
+}
+
+// A logout that another program (or the player) cancels: the session goes on, and so do the
+// windows' closes, taken as they come.
+TEST_F(CloseHandling, ACancelledLogoutChangesNoLaterClose)
+{
+    ui::SystemClose systemClose(context.terminate);
+    auto* title = new frmTitle(context);
+    title->show();
+    title->TimerInit_Timer();
+    AskToCommitData();
+    EXPECT_EQ(terminated, 0) << "nothing ends while the session manager only asks";
+
+    title->cmdLevel[0]->click();
+    auto* game = FindTopLevel<frmMain>();
+    ASSERT_NE(game, nullptr) << "a stage choice opens the game";
+    QPointer<frmMain> playing(game);
+    ModalWatcher watcher(QMessageBox::No);
+    watcher.onDialog = [](QDialog* answers) {
+        QTimer::singleShot(0, answers, &QDialog::accept);
+        return true;
+    };
+    game->TimerInit_Timer();
+    CloseBox(game);
+    EXPECT_EQ(watcher.seen.back(), kQuestion) << "the close box asks, as before the logout";
+    EXPECT_FALSE(playing.isNull());
+    while (!game->Rules().GameOver())
+        game->cmdPass->click();
+    ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game ends as usual";
+    EXPECT_NE(FindTopLevel<frmTitle>(), nullptr);
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(CloseHandling, WhenTheSessionEndsTheProgramEndsWithoutAQuestion)
+{
+    ui::SystemClose systemClose(context.terminate);
+    endExpected = true;
+    auto* game = new frmMain(context);
+    game->show();
+    ModalWatcher watcher;
+    game->TimerInit_Timer();
+    AskToCommitData();
+    EXPECT_EQ(terminated, 0);
+    QEvent die(QEvent::Quit); // what the session manager's last word becomes
+    QCoreApplication::sendEvent(qApp, &die);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(musicStoppedFirst);
+    EXPECT_EQ(watcher.seen, std::vector<std::string> { "ゲームスタート: 初級ステージ開始！" })
+        << "no exit question";
 }
 
 } // namespace

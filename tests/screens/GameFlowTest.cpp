@@ -10,6 +10,7 @@
 #include "frmTitle.h"
 #include "modQuizData.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -152,6 +153,39 @@ TEST_F(GameFlow, PassWindowAndBonusTimersTick)
     game->cmdPass->click();
     EXPECT_EQ(game->lblShutsudai->text(), "3問目");
     EXPECT_EQ(State().Combo, 2);
+}
+
+// In the moment between the game window's opening and the deal, the board and パス are
+// already live. A click then has nothing to answer: in the first game of a run, with the word
+// list still empty, and in a later one, with the last game's words and question number.
+TEST_F(GameFlow, ClicksBeforeTheDealAreIgnored)
+{
+    for (const char* game : { "first", "later" }) {
+        SCOPED_TRACE(game);
+        auto* window = new frmMain(context);
+        window->show();
+        QPointer<frmMain> playing(window);
+        for (QPushButton* b : window->cmdKanji)
+            b->click();
+        window->cmdPass->click();
+        EXPECT_TRUE(sounds.wav.empty());
+        EXPECT_EQ(window->lblShutsudai->text(), "");
+        EXPECT_EQ(window->lblScore->text(), "");
+
+        ModalWatcher watcher;
+        watcher.onDialog = [](QDialog* answers) {
+            QTimer::singleShot(0, answers, &QDialog::accept);
+            return true;
+        };
+        window->TimerInit_Timer();
+        EXPECT_EQ(window->lblShutsudai->text(), "1問目") << "the game starts as usual";
+        window->cmdPass->click();
+        EXPECT_EQ(sounds.wav.size(), 1U) << "once the question is up, a click counts";
+        while (!window->Rules().GameOver())
+            window->cmdPass->click();
+        ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); }));
+        sounds.Clear();
+    }
 }
 
 } // namespace
