@@ -4,13 +4,12 @@
 #include "MciCommand.h"
 #include "MciInterpreter.h"
 #include "MidiFile.h"
+#include "SoundBytes.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -23,7 +22,7 @@ namespace {
 
 using namespace platform;
 using namespace platform::audio_detail;
-using Bytes = std::vector<std::uint8_t>;
+using namespace sound_bytes;
 
 constexpr std::uint64_t kClockStart = 1'000'000;
 constexpr std::uint64_t kClockStep = 250; // milliseconds between two commands
@@ -35,66 +34,13 @@ constexpr std::array<unsigned, 10> kBufferSizes { 0, 0, 1, 2, 3, 6, 7, 8, 16, 26
 
 // --- Sample files -------------------------------------------------------------------------
 
-void Append(Bytes& out, std::initializer_list<std::uint8_t> bytes)
-{
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void AppendBigEndian(Bytes& out, std::uint32_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void AppendChunk(Bytes& out, const char* id, const Bytes& body)
-{
-    out.insert(out.end(), id, id + 4);
-    AppendBigEndian(out, static_cast<std::uint32_t>(body.size()), 4);
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-Bytes Smf(std::uint16_t format, const std::vector<Bytes>& tracks)
-{
-    Bytes header;
-    AppendBigEndian(header, format, 2);
-    AppendBigEndian(header, static_cast<std::uint32_t>(tracks.size()), 2);
-    AppendBigEndian(header, 480, 2);
-    Bytes file;
-    AppendChunk(file, "MThd", header);
-    for (const Bytes& track : tracks)
-        AppendChunk(file, "MTrk", track);
-    return file;
-}
-
-// A chord held for two quarters at the default tempo: one second.
-Bytes ChordSecond()
-{
-    Bytes track;
-    Append(track, { 0x00, 0xC0, 0x00, 0x00, 0x90, 60, 127, 0x00, 64, 127 });
-    Append(track, { 0x87, 0x40, 0x80, 60, 0, 0x00, 64, 0 }); // delta 960
-    Append(track, { 0x00, 0xFF, 0x2F, 0x00 });
-    return Smf(0, { track });
-}
-
 // A tempo track that halves the tempo after one quarter, and a note track of four quarters:
 // 0.5 s + 3 × 1 s.
 Bytes TwoTracks()
 {
-    Bytes tempo;
-    Append(tempo, { 0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40 }); // delta 480
-    Append(tempo, { 0x00, 0xFF, 0x2F, 0x00 });
-    Bytes notes;
-    Append(notes, { 0x00, 0x91, 62, 100 });
-    Append(notes, { 0x8F, 0x00, 0x81, 62, 0 }); // delta 1920
-    Append(notes, { 0x00, 0xFF, 0x2F, 0x00 });
-    return Smf(1, { tempo, notes });
-}
-
-void WriteFile(const std::filesystem::path& file, const Bytes& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return Smf(1, 480,
+        { Join({ Tempo(480, 1'000'000), EndOfTrack(0) }),
+            Join({ Ev(0, { 0x91, 62, 100 }), Ev(1920, { 0x81, 62, 0 }), EndOfTrack(0) }) });
 }
 
 // --- Describing commands ------------------------------------------------------------------
@@ -477,7 +423,7 @@ MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     WriteFile(scratchDir / "two tracks.mid", TwoTracks());
     WriteFile(scratchDir / "folder" / "inner.mid", ChordSecond());
     WriteFile(scratchDir / "empty.mid", {});
-    WriteFile(scratchDir / "notes.txt", { 'M', 'T', 'h', 'd', '\n' });
+    WriteFile(scratchDir / "notes.txt", Text("MThd\n"));
 }
 
 MciChecker::~MciChecker()

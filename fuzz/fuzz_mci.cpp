@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "MciCheck.h"
+#include "ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fuzz_support::ScratchFolder scratch("kf-fuzz-mci");
+    static const ScratchFolder scratch("kf-fuzz-mci");
     static fuzz_checks::MciChecker checker(scratch.path());
     const std::string_view commands(reinterpret_cast<const char*>(data), size);
     fuzz_support::Check(checker.Check(commands));

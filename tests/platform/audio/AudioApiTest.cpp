@@ -70,9 +70,9 @@ protected:
         return false;
     }
 
-    ScratchDir dir;
-    const std::string song = dir.Write("bgm.mid", ChordSecond());
-    const std::string tone = dir.Write("se.wav", ToneWav(200));
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(200));
 };
 
 TEST_F(AudioApiTest, TheGameLoopStartsTheMusicAgainAtItsEnd)
@@ -139,9 +139,9 @@ TEST_F(AudioApiTest, EffectsPlayOnlyUsableWaveFiles)
     std::filesystem::create_directories(dir.path() / "folder.wav");
     const char* unusable[]
         = { "missing.wav", "garbage.wav", "empty.wav", "folder.wav", "song.mid" };
-    dir.Write("garbage.wav", Text("RIFF\x04\x01\x02\x03 certainly not a sound"));
-    dir.Write("empty.wav", {});
-    dir.Write("song.mid", ChordSecond());
+    WriteFile(dir.path() / "garbage.wav", Text("RIFF\x04\x01\x02\x03 certainly not a sound"));
+    WriteFile(dir.path() / "empty.wav", {});
+    WriteFile(dir.path() / "song.mid", ChordSecond());
     for (const char* name : unusable) {
         for (unsigned flags :
             { SND_ASYNC | SND_NODEFAULT, SND_ASYNC | SND_NODEFAULT | SND_LOOP, SND_SYNC }) {

@@ -25,9 +25,9 @@ TEST(AudioWithoutDevice, EverythingAnswersAndTheClockKeepsTime)
 {
     ASSERT_TRUE(g_driverChosen);
     SetAudioClockForTesting([] { return g_clock(); });
-    ScratchDir dir;
-    const std::string song = dir.Write("bgm.mid", ChordSecond());
-    const std::string tone = dir.Write("se.wav", ToneWav(300));
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(300));
 
     const std::string open = "open \"" + song + "\" type sequencer alias midifile";
     ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);

@@ -71,7 +71,7 @@ protected:
         return false;
     }
 
-    ScratchDir dir;
+    ScratchFolder dir { "kf-audio" };
     std::string output;
 };
 
@@ -79,7 +79,7 @@ TEST_F(AudioOutputTest, ASequenceIsHeard)
 {
     ASSERT_TRUE(std::filesystem::exists(audio_detail::kPreferredSoundFont))
         << "install the timgm6mb-soundfont package";
-    const std::string song = dir.Write("bgm.mid", ChordSecond());
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
     const std::string open = "open \"" + song + "\" type sequencer alias midifile";
     ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
     ASSERT_EQ(mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
@@ -91,7 +91,7 @@ TEST_F(AudioOutputTest, ASequenceIsHeard)
 
 TEST_F(AudioOutputTest, AnEffectIsHeard)
 {
-    const std::string tone = dir.Write("se.wav", ToneWav(300));
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(300));
     ASSERT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT), 0);
     FlushAudioForTesting();
     ASSERT_TRUE(AudioDeviceOpenForTesting());

@@ -49,8 +49,8 @@ protected:
         return "open \"" + path + "\" type sequencer alias " + alias;
     }
 
-    ScratchDir dir;
-    const std::string song = dir.Write("bgm.mid", ChordSecond()); // lasts 1000 ms
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond()); // lasts 1000 ms
     std::uint64_t now = 5000;
     RecordingOutput output;
     MciInterpreter mci { [this] { return now; }, output };
@@ -188,11 +188,11 @@ TEST_F(MciInterpreterTest, AFileThatIsNotAUsableSequenceLeavesTheNameUnopened)
     const Case cases[] = {
         { "missing", (dir.path() / "none.mid").string(), MCIERR_FILE_NOT_FOUND },
         { "missing folder", (dir.path() / "none" / "bgm.mid").string(), MCIERR_FILE_NOT_FOUND },
-        { "empty", dir.Write("empty.mid", {}), MCIERR_INVALID_FILE },
-        { "truncated", dir.Write("cut.mid", Bytes(good.begin(), good.begin() + 30)),
+        { "empty", WriteFile(dir.path() / "empty.mid", {}), MCIERR_INVALID_FILE },
+        { "truncated", WriteFile(dir.path() / "cut.mid", Bytes(good.begin(), good.begin() + 30)),
             MCIERR_INVALID_FILE },
-        { "random bytes", dir.Write("noise.mid", noise), MCIERR_INVALID_FILE },
-        { "a WAV file", dir.Write("tone.mid", ToneWav(50)), MCIERR_INVALID_FILE },
+        { "random bytes", WriteFile(dir.path() / "noise.mid", noise), MCIERR_INVALID_FILE },
+        { "a WAV file", WriteFile(dir.path() / "tone.mid", ToneWav(50)), MCIERR_INVALID_FILE },
         { "directory", (dir.path() / "folder.mid").string(), MCIERR_INVALID_FILE },
         { "pipe", fifo, MCIERR_INVALID_FILE },
         { "device", "/dev/zero", MCIERR_INVALID_FILE },
@@ -209,7 +209,7 @@ TEST_F(MciInterpreterTest, AFileThatIsNotAUsableSequenceLeavesTheNameUnopened)
 
 TEST_F(MciInterpreterTest, OpeningANameTwiceIsRefusedAndKeepsTheFirst)
 {
-    const std::string longer = dir.Write("long.mid",
+    const std::string longer = WriteFile(dir.path() / "long.mid",
         Smf(0, 480,
             { Join({ Ev(0, { 0x90, 60, 100 }), Ev(1920, { 0x80, 60, 0 }), EndOfTrack(0) }) }));
     ASSERT_EQ(Send(OpenCommand(song)), 0u);
@@ -224,7 +224,7 @@ TEST_F(MciInterpreterTest, NothingInAQuotedPathChangesTheCommand)
 {
     // Folder names that read like MCI words.
     const std::string tricky
-        = dir.Write("my songs/x alias other type waveaudio/bgm 1.mid", ChordSecond());
+        = WriteFile(dir.path() / "my songs/x alias other type waveaudio/bgm 1.mid", ChordSecond());
     ASSERT_EQ(Send(OpenCommand(tricky)), 0u);
     EXPECT_EQ(Answer("status midifile mode"), "stopped");
     EXPECT_EQ(Send("status other mode"), MCIERR_INVALID_DEVICE_NAME);
