@@ -2,8 +2,8 @@
 
 #include "Audio.h"
 #include "MciCommand.h"
-#include "MciInterpreter.h"
 #include "MidiFile.h"
+#include "Sequencer.h"
 #include "SoundBytes.h"
 
 #include <algorithm>
@@ -45,40 +45,6 @@ Bytes TwoTracks()
 
 // --- Describing commands ------------------------------------------------------------------
 
-const char* VerbName(MciVerb verb)
-{
-    switch (verb) {
-    case MciVerb::Open:
-        return "open";
-    case MciVerb::Play:
-        return "play";
-    case MciVerb::Stop:
-        return "stop";
-    case MciVerb::Close:
-        return "close";
-    case MciVerb::Status:
-        return "status";
-    }
-    return "?";
-}
-
-const char* ItemName(MciStatusItem item)
-{
-    switch (item) {
-    case MciStatusItem::None:
-        return "";
-    case MciStatusItem::Mode:
-        return "mode";
-    case MciStatusItem::Length:
-        return "length";
-    case MciStatusItem::Position:
-        return "position";
-    case MciStatusItem::Ready:
-        return "ready";
-    }
-    return "?";
-}
-
 // A value as a word of a command: in quotes, unless it holds a quote itself (then it was
 // read as a plain word, and a plain word it stays).
 std::string Word(const std::string& value)
@@ -91,20 +57,19 @@ std::string Word(const std::string& value)
 // The command written out again, every value quoted where it can be.
 std::string Write(const MciCommand& c)
 {
-    std::string text = VerbName(c.verb);
-    text += ' ';
-    text += c.all ? c.device : Word(c.device);
-    if (!c.type.empty())
-        text += " type " + Word(c.type);
-    if (c.alias)
-        text += " alias " + Word(*c.alias);
-    if (c.from)
-        text += " from " + std::to_string(*c.from);
-    if (c.wait)
-        text += " wait";
-    if (c.item != MciStatusItem::None)
-        text += std::string(" ") + ItemName(c.item);
-    return text;
+    switch (c.verb) {
+    case MciVerb::Open:
+        return "open " + Word(c.file) + " type sequencer alias " + Word(c.alias);
+    case MciVerb::Play:
+        return "play " + Word(c.alias) + " from 0";
+    case MciVerb::Stop:
+        return "stop " + Word(c.alias);
+    case MciVerb::Close:
+        return "close " + Word(c.alias);
+    case MciVerb::Status:
+        return "status " + Word(c.alias) + " mode";
+    }
+    return "?";
 }
 
 std::string Show(std::string_view text)
@@ -129,34 +94,25 @@ std::string Describe(const MciParse& p)
 {
     if (p.error != 0)
         return "error " + std::to_string(p.error);
-    const MciCommand& c = p.command;
-    std::string text = std::string(VerbName(c.verb)) + " device=" + Show(c.device)
-        + (c.all ? " all" : "") + " type=" + Show(c.type);
-    text += " alias=" + (c.alias ? Show(*c.alias) : std::string("none"));
-    text += " from=" + (c.from ? std::to_string(*c.from) : std::string("none"));
-    text += std::string(c.wait ? " wait" : "") + " item=" + ItemName(c.item);
-    return text;
+    return Show(Write(p.command)) + " with file=" + Show(p.command.file)
+        + " alias=" + Show(p.command.alias);
 }
 
 bool Same(const MciParse& a, const MciParse& b)
 {
     if (a.error != b.error)
         return false;
-    if (a.error != 0)
-        return true;
-    const MciCommand& x = a.command;
-    const MciCommand& y = b.command;
-    return x.verb == y.verb && x.device == y.device && x.all == y.all && x.type == y.type
-        && x.alias == y.alias && x.from == y.from && x.wait == y.wait && x.item == y.item;
+    return a.error != 0
+        || (a.command.verb == b.command.verb && a.command.file == b.command.file
+            && a.command.alias == b.command.alias);
 }
 
 bool KnownError(std::uint32_t error)
 {
-    static constexpr std::array<std::uint32_t, 15> known { 0, MCIERR_UNRECOGNIZED_KEYWORD,
-        MCIERR_UNRECOGNIZED_COMMAND, MCIERR_INVALID_DEVICE_NAME, MCIERR_MISSING_COMMAND_STRING,
-        MCIERR_BAD_INTEGER, MCIERR_MISSING_PARAMETER, MCIERR_UNSUPPORTED_FUNCTION,
-        MCIERR_FILE_NOT_FOUND, MCIERR_CANNOT_USE_ALL, MCIERR_OUTOFRANGE, MCIERR_DUPLICATE_ALIAS,
-        MCIERR_NO_CLOSING_QUOTE, MCIERR_DUPLICATE_FLAGS, MCIERR_INVALID_FILE };
+    static constexpr std::array<std::uint32_t, 9> known { 0, MCIERR_UNRECOGNIZED_KEYWORD,
+        MCIERR_UNRECOGNIZED_COMMAND, MCIERR_INVALID_DEVICE_NAME, MCIERR_MISSING_PARAMETER,
+        MCIERR_FILE_NOT_FOUND, MCIERR_DUPLICATE_ALIAS, MCIERR_NO_CLOSING_QUOTE,
+        MCIERR_INVALID_FILE };
     return std::find(known.begin(), known.end(), error) != known.end();
 }
 
@@ -193,48 +149,24 @@ std::string CheckQuotedValue(std::string_view text)
 
     struct Case {
         std::string command;
-        MciParse expected;
+        MciCommand expected;
     };
-    const auto make = [](MciVerb verb, std::string device) {
-        MciParse p;
-        p.command.verb = verb;
-        p.command.device = std::move(device);
-        return p;
+    const Case cases[] = {
+        { "open " + q + " type sequencer alias fz", { MciVerb::Open, value, "fz" } },
+        { "open fz.mid type sequencer alias " + q, { MciVerb::Open, "fz.mid", value } },
+        { "play " + q + " from 0", { MciVerb::Play, "", value } },
+        { "stop " + q, { MciVerb::Stop, "", value } },
+        { "close\t" + q + " ", { MciVerb::Close, "", value } },
+        { "status " + q + " mode", { MciVerb::Status, "", value } },
     };
-    std::vector<Case> cases;
-    {
-        MciParse p = make(MciVerb::Open, value);
-        p.command.type = "sequencer";
-        p.command.alias = "fz";
-        cases.push_back({ "open " + q + " type sequencer alias fz", p });
-    }
-    {
-        MciParse p = make(MciVerb::Open, "fz.mid");
-        p.command.type = value;
-        p.command.alias = value;
-        cases.push_back({ "open fz.mid type " + q + " alias " + q + " notify", p });
-    }
-    {
-        MciParse p = make(MciVerb::Play, value);
-        p.command.from = 0;
-        p.command.wait = true;
-        cases.push_back({ "play " + q + " from 0 wait", p });
-    }
-    cases.push_back({ "stop " + q, make(MciVerb::Stop, value) });
-    cases.push_back({ "close\t" + q + " ", make(MciVerb::Close, value) });
-    {
-        MciParse p = make(MciVerb::Status, value);
-        p.command.item = MciStatusItem::Position;
-        cases.push_back({ "status " + q + " position", p });
-    }
-    for (Case& c : cases) {
-        // An empty name is a missing one.
-        if (c.expected.command.device.empty())
-            c.expected.error = MCIERR_MISSING_PARAMETER;
+    for (const Case& c : cases) {
+        // An empty value is a missing one.
+        const MciParse expected = value.empty() ? MciParse { MCIERR_MISSING_PARAMETER, {} }
+                                                : MciParse { 0, c.expected };
         const MciParse got = ParseMciCommand(c.command);
-        if (!Same(got, c.expected))
+        if (!Same(got, expected))
             return Show(c.command) + " reads as " + Describe(got) + ", not as "
-                + Describe(c.expected);
+                + Describe(expected);
     }
     return {};
 }
@@ -274,38 +206,18 @@ public:
     bool unchecked = false;
 };
 
-bool IsDigits(const std::string& text)
-{
-    return !text.empty() && text.size() <= 10
-        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
+// Only a status has an answer, and it is one of two words.
 std::string CheckAnswer(const MciParse& parsed, std::uint32_t error, const std::string& answer)
 {
     if (error != 0 || parsed.command.verb != MciVerb::Status)
         return answer.empty() ? std::string() : "an answer where none is due: " + Show(answer);
-    switch (parsed.command.item) {
-    case MciStatusItem::Mode:
-        if (answer == "playing" || answer == "stopped")
-            return {};
-        break;
-    case MciStatusItem::Length:
-    case MciStatusItem::Position:
-        if (IsDigits(answer) && std::stoull(answer) <= kMaxMidiLengthMs)
-            return {};
-        break;
-    case MciStatusItem::Ready:
-        if (answer == "true")
-            return {};
-        break;
-    case MciStatusItem::None:
-        break;
-    }
-    return "the answer " + Show(answer) + " to a status " + ItemName(parsed.command.item);
+    if (answer == "playing" || answer == "stopped")
+        return {};
+    return "the answer " + Show(answer) + " to a status";
 }
 
 // Sends the command through mciSendStringA into a buffer of the given size, and checks the
-// result and the buffer against what the interpreter on its own made of it.
+// result and the buffer against what the sequencer on its own made of it.
 std::string CheckThroughApi(
     const std::string& command, unsigned size, std::uint32_t error, const std::string& answer)
 {
@@ -317,7 +229,7 @@ std::string CheckThroughApi(
     }
     const std::uint32_t got = mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
     if (got != error)
-        return "mciSendStringA gave " + std::to_string(got) + ", the interpreter "
+        return "mciSendStringA gave " + std::to_string(got) + ", the sequencer "
             + std::to_string(error);
     if (size == 0)
         return {};
@@ -337,7 +249,7 @@ bool OpensOutside(const MciParse& parsed)
 {
     if (parsed.error != 0 || parsed.command.verb != MciVerb::Open)
         return false;
-    const std::filesystem::path file(parsed.command.device);
+    const std::filesystem::path file(parsed.command.file);
     return file.is_absolute()
         || std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; });
 }
@@ -352,39 +264,29 @@ public:
             return;
         const MciCommand& c = parsed.command;
         if (c.verb == MciVerb::Open)
-            aliases_.push_back(c.alias.value_or(c.device));
-        else if (c.verb == MciVerb::Close && c.all)
-            aliases_.clear();
+            aliases_.push_back(c.alias);
         else if (c.verb == MciVerb::Close)
-            std::erase_if(aliases_, [&](const std::string& a) { return SameAlias(a, c.device); });
+            std::erase_if(
+                aliases_, [&](const std::string& a) { return EqualsIgnoringCase(a, c.alias); });
     }
 
-    // Asks the interpreter about the devices: each is open, at most one plays, and none is
-    // past its end.
-    std::string Check(MciInterpreter& mci) const
+    // Asks the sequencer about the devices: each is open, and at most one plays.
+    std::string Check(Sequencer& sequencer) const
     {
         constexpr std::size_t kMostAsked = 16;
         int playing = 0;
         for (std::size_t i = 0; i < aliases_.size() && i < kMostAsked; ++i) {
-            const std::string name = Word(aliases_[i]);
-            std::string mode, position, length;
-            if (mci.Send("status " + name + " mode", mode) != 0
-                || mci.Send("status " + name + " position", position) != 0
-                || mci.Send("status " + name + " length", length) != 0)
+            bool stopped = true;
+            if (sequencer.IsStopped(aliases_[i], stopped) != 0)
                 return "the device " + Show(aliases_[i]) + " should be open";
-            if (!IsDigits(position) || !IsDigits(length))
-                return "the device " + Show(aliases_[i]) + " is at " + Show(position) + " of "
-                    + Show(length);
-            const auto at = std::stoull(position), end = std::stoull(length);
-            if (at > end || (mode == "playing" && at == end))
-                return "the device " + Show(aliases_[i]) + " is " + mode + " at " + position
-                    + " of " + length + " ms";
-            playing += mode == "playing" ? 1 : 0;
+            playing += stopped ? 0 : 1;
         }
         if (playing > 1)
             return std::to_string(playing) + " devices play at once";
         return {};
     }
+
+    const std::vector<std::string>& Aliases() const { return aliases_; }
 
 private:
     std::vector<std::string> aliases_;
@@ -426,20 +328,14 @@ MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     WriteFile(scratchDir / "notes.txt", Text("MThd\n"));
 }
 
-MciChecker::~MciChecker()
-{
-    mciSendStringA("close all", nullptr, 0, nullptr);
-}
-
 std::string MciChecker::Check(std::string_view input)
 {
     const WorkingFolder inScratch(scratchDir_);
     g_now = kClockStart;
     CheckedOutput output;
-    MciInterpreter mci([] { return g_now.load(); }, output);
+    Sequencer sequencer([] { return g_now.load(); }, output);
     DeviceModel devices;
     std::set<std::string, std::less<>> quoted;
-    mciSendStringA("close all", nullptr, 0, nullptr);
 
     std::string failure;
     std::size_t index = 0;
@@ -460,9 +356,9 @@ std::string MciChecker::Check(std::string_view input)
         if (OpensOutside(parsed))
             continue;
         std::string answer;
-        const std::uint32_t error = mci.Send(command, answer);
+        const std::uint32_t error = RunMciCommand(sequencer, command, answer);
         if (error != parsed.error && parsed.error != 0)
-            failure = "the interpreter gave " + std::to_string(error) + ", the parser "
+            failure = "the sequencer gave " + std::to_string(error) + ", the parser "
                 + std::to_string(parsed.error);
         else if (!KnownError(error))
             failure = "unknown error " + std::to_string(error);
@@ -475,13 +371,15 @@ std::string MciChecker::Check(std::string_view input)
                 command, kBufferSizes[index % kBufferSizes.size()], error, answer);
         devices.Apply(parsed, error);
         if (failure.empty())
-            failure = devices.Check(mci);
+            failure = devices.Check(sequencer);
         if (!failure.empty())
             failure = "command " + std::to_string(index + 1) + " " + Show(command) + ": " + failure;
         ++index;
         g_now += kClockStep;
     }
-    mciSendStringA("close all", nullptr, 0, nullptr);
+    // The next input starts with no device open.
+    for (const std::string& alias : devices.Aliases())
+        mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
     return failure;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What must hold for any MCI command strings: the parser reads every command the same way
 // after writing it out again, a quoted value never changes what a command does, and the
-// sequencer answers through mciSendStringA exactly as the interpreter does on its own, into a
+// sound layer answers through mciSendStringA exactly as a sequencer does on its own, into a
 // return buffer that is always terminated within its length.
 
 #include <filesystem>
@@ -16,15 +16,14 @@ public:
     // process uses the sound layer: it chooses an audio driver that does not exist, so that
     // nothing can sound.
     explicit MciChecker(const std::filesystem::path& scratchDir);
-    ~MciChecker(); // closes every device
     MciChecker(const MciChecker&) = delete;
     MciChecker& operator=(const MciChecker&) = delete;
 
-    // Sends every line of the input as one command, to a fresh interpreter and to the
-    // program's own sequencer. Meanwhile the scratch folder is the working folder, so that
-    // relative file names stay inside it; commands that open a file by an absolute name or
-    // through ".." are not carried out. Returns an empty string when every rule holds, or else
-    // what went wrong.
+    // Sends every line of the input as one command, to a fresh sequencer and through
+    // mciSendStringA, and closes what it opened. Meanwhile the scratch folder is the working
+    // folder, so that relative file names stay inside it; commands that open a file by an absolute
+    // name or through ".." are not carried out. Returns an empty string when every rule holds, or
+    // else what went wrong.
     std::string Check(std::string_view input);
 
 private:

@@ -3,7 +3,8 @@
 #include "AudioClock.h"
 #include "AudioEngine.h"
 #include "FileRead.h"
-#include "MciInterpreter.h"
+#include "MciCommand.h"
+#include "Sequencer.h"
 #include "WavFile.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ struct AudioSystem {
     AudioClock clock;
     AudioEngine engine { clock };
     std::mutex mciMutex;
-    MciInterpreter mci { [this] { return clock.Now(); }, engine };
+    Sequencer sequencer { [this] { return clock.Now(); }, engine };
 
     AudioSystem() = default;
     AudioSystem(const AudioSystem&) = delete;
@@ -78,7 +79,7 @@ std::uint32_t mciSendStringA(
     std::uint32_t result = MCIERR_INVALID_DEVICE_NAME;
     if (AudioSystem* system = System()) {
         std::lock_guard lock(system->mciMutex);
-        result = system->mci.Send(command != nullptr ? command : "", answer);
+        result = RunMciCommand(system->sequencer, command != nullptr ? command : "", answer);
     }
     if (returnBuffer != nullptr && returnLength > 0) {
         const std::size_t length = std::min<std::size_t>(answer.size(), returnLength - 1);

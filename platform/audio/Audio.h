@@ -1,8 +1,7 @@
 #pragma once
-// Sound for the program: a WAV effect player and a small MCI-style command-string
-// interpreter that drives a MIDI sequencer, both over SDL2_mixer. Nothing here reports an
-// error to the player: without a sound device every call still answers, and the game is
-// simply silent.
+// Sound for the program: a WAV effect player, and the few MCI command strings that drive its
+// MIDI sequencer, both over SDL2_mixer. Nothing here reports an error to the player: without a
+// sound device every call still answers, and the game is simply silent.
 
 #include <cstdint>
 #include <functional>
@@ -25,37 +24,27 @@ inline constexpr unsigned SND_LOOP = 0x0008; // repeat until the next effect rep
 int sndPlaySoundA(const char* path, unsigned flags);
 
 // MCI error numbers returned by mciSendStringA.
-inline constexpr std::uint32_t MCIERR_UNRECOGNIZED_KEYWORD = 259;
+inline constexpr std::uint32_t MCIERR_UNRECOGNIZED_KEYWORD = 259; // a word out of place
 inline constexpr std::uint32_t MCIERR_UNRECOGNIZED_COMMAND = 261;
-inline constexpr std::uint32_t MCIERR_INVALID_DEVICE_NAME = 263;
-inline constexpr std::uint32_t MCIERR_MISSING_COMMAND_STRING = 267;
-inline constexpr std::uint32_t MCIERR_BAD_INTEGER = 270;
-inline constexpr std::uint32_t MCIERR_MISSING_PARAMETER = 273;
-inline constexpr std::uint32_t MCIERR_UNSUPPORTED_FUNCTION = 274;
+inline constexpr std::uint32_t MCIERR_INVALID_DEVICE_NAME = 263; // the alias is not open
+inline constexpr std::uint32_t MCIERR_MISSING_PARAMETER = 273; // the command stops short
 inline constexpr std::uint32_t MCIERR_FILE_NOT_FOUND = 275;
-inline constexpr std::uint32_t MCIERR_CANNOT_USE_ALL = 279;
-inline constexpr std::uint32_t MCIERR_OUTOFRANGE = 282;
 inline constexpr std::uint32_t MCIERR_DUPLICATE_ALIAS = 289;
 inline constexpr std::uint32_t MCIERR_NO_CLOSING_QUOTE = 294;
-inline constexpr std::uint32_t MCIERR_DUPLICATE_FLAGS = 295;
-inline constexpr std::uint32_t MCIERR_INVALID_FILE = 296;
+inline constexpr std::uint32_t MCIERR_INVALID_FILE = 296; // not a usable MIDI file
 
 // Sends one MCI command string to the sequencer device. Returns 0 on success or an MCI
-// error number. A text answer (such as the mode of "status <alias> mode") is written to
-// returnBuffer, cut to returnLength - 1 characters and terminated; returnBuffer may be null
-// when returnLength is 0. callbackWindow is accepted and ignored.
+// error number. The answer of "status <alias> mode" is written to returnBuffer, cut to
+// returnLength - 1 characters and terminated (on error, and for the other commands, an empty
+// string); returnBuffer may be null when returnLength is 0. callbackWindow is ignored.
 //
-// The commands understood (keywords in any case, words separated by any blanks):
-//   open <file> [type sequencer] [alias <name>]   a file name with blanks goes in double quotes
-//   play <name> [from 0]                           starts the sequence from its beginning
-//   stop <name> | stop all
-//   close <name> | close all
-//   status <name> mode | length | position | ready
-// "status <name> mode" answers "playing" or "stopped"; the device is stopped once the last
-// event of the file has played. length and position are in milliseconds. A plain "play" of a
-// stopped device also starts from the beginning. Errors: 263 for a name that is not open, 275
-// for a missing file, 296 for a file that is not a usable MIDI file, 289 for a name already
-// open, 261 for an unknown command and 259 for an unknown word.
+// The commands understood are the ones the game sends (see MciCommand.h for their words):
+//   open <file> type sequencer alias <alias>   a file name with blanks goes in double quotes
+//   play <alias> from 0                        starts the sequence from its beginning
+//   stop <alias>
+//   close <alias>
+//   status <alias> mode                        "playing", or "stopped" once the last event
+//                                              of the file has played
 std::uint32_t mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow);
 

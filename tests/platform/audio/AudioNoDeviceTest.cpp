@@ -60,7 +60,7 @@ TEST(AudioWithoutDevice, EverythingAnswersAndTheClockKeepsTime)
     EXPECT_EQ(sndPlaySoundA(tone.c_str(), SND_SYNC), 0);
     FlushAudioForTesting();
     EXPECT_FALSE(AudioDeviceOpenForTesting());
-    EXPECT_EQ(mciSendStringA("close all", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(mciSendStringA("close midifile", nullptr, 0, nullptr), 0u);
 }
 
 } // namespace

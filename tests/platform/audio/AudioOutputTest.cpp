@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(g_driverChosen);
         SetAudioClockForTesting([] { return g_clock(); });
-        mciSendStringA("close all", nullptr, 0, nullptr);
+        mciSendStringA("close midifile", nullptr, 0, nullptr);
         sndPlaySoundA(nullptr, 0);
         // The driver takes the file name when the device opens: close it, then name a
         // fresh file for this test.
