@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -26,8 +25,6 @@ using namespace sound_bytes;
 
 constexpr std::uint64_t kClockStart = 1'000'000;
 constexpr std::uint64_t kClockStep = 250; // milliseconds between two commands
-
-std::atomic<std::uint64_t> g_now { kClockStart };
 
 // Return buffer sizes, taken in turn; 0 twice: once without a buffer, once with one.
 constexpr std::array<unsigned, 10> kBufferSizes { 0, 0, 1, 2, 3, 6, 7, 8, 16, 260 };
@@ -218,8 +215,8 @@ std::string CheckAnswer(const MciParse& parsed, std::uint32_t error, const std::
 
 // Sends the command through mciSendStringA into a buffer of the given size, and checks the
 // result and the buffer against what the sequencer on its own made of it.
-std::string CheckThroughApi(
-    const std::string& command, unsigned size, std::uint32_t error, const std::string& answer)
+std::string CheckThroughApi(SoundServices& sound, const std::string& command, unsigned size,
+    std::uint32_t error, const std::string& answer)
 {
     constexpr char kUntouched = 0x5A;
     std::unique_ptr<char[]> buffer;
@@ -227,7 +224,7 @@ std::string CheckThroughApi(
         buffer.reset(new char[size]); // exactly this size, so any write past it is caught
         std::fill(buffer.get(), buffer.get() + size, kUntouched);
     }
-    const std::uint32_t got = mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
+    const std::uint32_t got = sound.mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
     if (got != error)
         return "mciSendStringA gave " + std::to_string(got) + ", the sequencer "
             + std::to_string(error);
@@ -318,7 +315,6 @@ MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     : scratchDir_(std::filesystem::absolute(scratchDir))
 {
     ::setenv("SDL_AUDIODRIVER", "kf-fuzz-no-such-driver", 1);
-    SetAudioClockForTesting([] { return g_now.load(); });
 
     std::filesystem::create_directories(scratchDir / "folder");
     WriteFile(scratchDir / "song.mid", ChordSecond());
@@ -331,9 +327,9 @@ MciChecker::MciChecker(const std::filesystem::path& scratchDir)
 std::string MciChecker::Check(std::string_view input)
 {
     const WorkingFolder inScratch(scratchDir_);
-    g_now = kClockStart;
+    now_ = kClockStart;
     CheckedOutput output;
-    Sequencer sequencer([] { return g_now.load(); }, output);
+    Sequencer sequencer([this] { return now_.load(); }, output);
     DeviceModel devices;
     std::set<std::string, std::less<>> quoted;
 
@@ -368,18 +364,18 @@ std::string MciChecker::Check(std::string_view input)
             failure = "a sequence that is not a checked MIDI file was started";
         if (failure.empty())
             failure = CheckThroughApi(
-                command, kBufferSizes[index % kBufferSizes.size()], error, answer);
+                sound_, command, kBufferSizes[index % kBufferSizes.size()], error, answer);
         devices.Apply(parsed, error);
         if (failure.empty())
             failure = devices.Check(sequencer);
         if (!failure.empty())
             failure = "command " + std::to_string(index + 1) + " " + Show(command) + ": " + failure;
         ++index;
-        g_now += kClockStep;
+        now_ += kClockStep;
     }
     // The next input starts with no device open.
     for (const std::string& alias : devices.Aliases())
-        mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
+        sound_.mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
     return failure;
 }
 

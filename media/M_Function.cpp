@@ -12,6 +12,20 @@ namespace {
 
 Services g_services = DefaultServices();
 
+platform::SoundSystem& Sound()
+{
+    static platform::SoundSystem sound;
+    return sound;
+}
+std::uint32_t SoundMci(const char* command, char* buffer, unsigned length, void* window)
+{
+    return Sound().mciSendStringA(command, buffer, length, window);
+}
+int SoundWav(const char* path, unsigned flags)
+{
+    return Sound().sndPlaySoundA(path, flags);
+}
+
 std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned length = 0)
 {
     return g_services.mciSendString(command.c_str(), buffer, length, nullptr);
@@ -21,7 +35,7 @@ std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned l
 
 Services DefaultServices()
 {
-    return { &platform::mciSendStringA, &platform::sndPlaySoundA };
+    return { &SoundMci, &SoundWav };
 }
 
 void SetServices(const Services& services)

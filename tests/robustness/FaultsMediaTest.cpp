@@ -112,8 +112,8 @@ void Spoil(const fs::path& file, Damage damage)
 std::string MusicMode()
 {
     char mode[16] = {};
-    const std::uint32_t error
-        = platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+    const std::uint32_t error = WholeGameWithSound::Sound().mciSendStringA(
+        "status midifile mode", mode, sizeof mode, nullptr);
     return error != 0 ? "error " + std::to_string(error) : std::string(mode);
 }
 
@@ -150,8 +150,8 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
     std::vector<std::string> modes;
     bool deviceOpened = false;
     const auto check = [&](frmMain& game, int question) {
-        platform::FlushAudioForTesting();
-        deviceOpened = deviceOpened || platform::AudioDeviceOpenForTesting();
+        Sound().Flush();
+        deviceOpened = deviceOpened || Sound().DeviceOpen();
         if (question % 10 != 5)
             return;
         audioNow += 600'000;
@@ -181,7 +181,7 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
     EXPECT_EQ(MusicMode(), never) << "the check does not open it again";
 
     const auto flushStart = std::chrono::steady_clock::now();
-    platform::FlushAudioForTesting();
+    Sound().Flush();
     EXPECT_LT(std::chrono::steady_clock::now() - flushStart, std::chrono::seconds(4))
         << "the sound thread has carried out every request";
 

@@ -254,18 +254,27 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
 
 std::atomic<std::uint64_t> WholeGameWithSound::audioNow { 1'000'000 };
 
+platform::SoundSystem& WholeGameWithSound::Sound()
+{
+    static platform::SoundSystem sound { [] { return audioNow.load(); } };
+    return sound;
+}
+
 void WholeGameWithSound::SetUp()
 {
     WholeGame::SetUp();
-    M_Function::SetServices(M_Function::DefaultServices());
-    platform::SetAudioClockForTesting([] { return audioNow.load(); });
+    M_Function::SetServices({
+        [](const char* command, char* buffer, unsigned length, void* window) {
+            return Sound().mciSendStringA(command, buffer, length, window);
+        },
+        [](const char* path, unsigned flags) { return Sound().sndPlaySoundA(path, flags); },
+    });
 }
 
 void WholeGameWithSound::TearDown()
 {
     M_Function::PlayMidi("");
-    platform::FlushAudioForTesting();
-    platform::SetAudioClockForTesting({});
+    Sound().Flush();
     WholeGame::TearDown();
 }
 

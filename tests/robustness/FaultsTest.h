@@ -5,6 +5,7 @@
 
 #include "ScreensTest.h"
 
+#include "Audio.h"
 #include "HighScores.h"
 #include "Random.h"
 
@@ -101,6 +102,10 @@ protected:
 
 // A whole game with the real sound layer (SDL's dummy driver), whose clock the test moves.
 class WholeGameWithSound : public WholeGame {
+public:
+    // The sound layer the game is given, on audioNow.
+    static platform::SoundSystem& Sound();
+
 protected:
     void SetUp() override;
     void TearDown() override;

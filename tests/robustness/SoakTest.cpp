@@ -175,7 +175,7 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
         ASSERT_EQ(QApplication::topLevelWidgets().size(), windows) << "no window is left over";
 
         if (g % 10 == 0 || g == games) {
-            platform::FlushAudioForTesting();
+            Sound().Flush();
             last = Measure();
             if (g == kBaselineGame)
                 baseline = last;
