@@ -1,5 +1,5 @@
-// MCI command strings, one a line: the parser, the interpreter with a silent output, and
-// mciSendStringA with no sound device, all in a scratch folder with a few sound files.
+// MCI command strings, one a line: the parser, a sequencer with a silent output, and a sound
+// system with no sound device, all in a scratch folder with a few sound files.
 
 #include "FuzzSupport.h"
 #include "MciCheck.h"

@@ -72,18 +72,22 @@ std::uint32_t Sequencer::Stop(std::string_view alias)
     Device* device = Find(alias);
     if (device == nullptr)
         return MCIERR_INVALID_DEVICE_NAME;
-    Silence(*device);
+    device->playing = false;
+    // Only the sequence the output was last given is heard; another leaves it alone.
+    if (device->generation != 0 && device->generation == soundingGeneration_) {
+        output_.Halt();
+        soundingGeneration_ = 0;
+    }
     return 0;
 }
 
 std::uint32_t Sequencer::Close(std::string_view alias)
 {
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    Silence(*device);
-    devices_.erase(devices_.begin() + (device - devices_.data()));
-    return 0;
+    const std::uint32_t error = Stop(alias);
+    if (error == 0)
+        std::erase_if(devices_,
+            [alias](const Device& device) { return EqualsIgnoringCase(device.alias, alias); });
+    return error;
 }
 
 std::uint32_t Sequencer::IsStopped(std::string_view alias, bool& stopped)
@@ -108,16 +112,6 @@ void Sequencer::Update(Device& device)
         elapsed = elapsed > report.startDelayMs ? elapsed - report.startDelayMs : 0;
     if (report.state == MusicOutput::State::Ended || elapsed >= device.lengthMs)
         device.playing = false;
-}
-
-void Sequencer::Silence(Device& device)
-{
-    device.playing = false;
-    // Only the sequence the output was last given is heard; another leaves it alone.
-    if (device.generation != 0 && device.generation == soundingGeneration_) {
-        output_.Halt();
-        soundingGeneration_ = 0;
-    }
 }
 
 Sequencer::Device* Sequencer::Find(std::string_view alias)

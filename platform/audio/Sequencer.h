@@ -47,7 +47,6 @@ private:
 
     // Notices a sequence that has played out.
     void Update(Device& device);
-    void Silence(Device& device);
     Device* Find(std::string_view alias);
 
     Clock clock_;

@@ -32,6 +32,16 @@ TEST(MciCommand, ReadsTheCommandsTheGameSends)
             "music.mid", "MidiFile" },
         { "  Status  MIDIFILE \v\f MODE ", MciVerb::Status, "", "MIDIFILE" },
         { "PLAY midifile FROM 0", MciVerb::Play, "", "midifile" },
+        // A quoted word is only ever a value, whatever it holds.
+        { R"(open "/home/a b/My Music/bgm 1.mid" type sequencer alias midifile)", MciVerb::Open,
+            "/home/a b/My Music/bgm 1.mid", "midifile" },
+        { R"(open "/tmp/x alias evil type waveaudio/s.mid" type sequencer alias midifile)",
+            MciVerb::Open, "/tmp/x alias evil type waveaudio/s.mid", "midifile" },
+        { R"(open "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid" type sequencer alias m)",
+            MciVerb::Open, "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid", "m" },
+        { R"(open "open" type sequencer alias "alias")", MciVerb::Open, "open", "alias" },
+        { R"(play "my song" from 0)", MciVerb::Play, "", "my song" },
+        { R"(close "from 0")", MciVerb::Close, "", "from 0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -44,31 +54,8 @@ TEST(MciCommand, ReadsTheCommandsTheGameSends)
     EXPECT_TRUE(EqualsIgnoringCase("MidiFile", "midifile"));
 }
 
-TEST(MciCommand, AQuotedWordIsOnlyEverAValue)
+TEST(MciCommand, AQuotedWordIsNeverAKeyword)
 {
-    struct Case {
-        const char* text;
-        const char* file;
-        const char* alias;
-    };
-    const Case cases[] = {
-        { R"(open "/home/a b/My Music/bgm 1.mid" type sequencer alias midifile)",
-            "/home/a b/My Music/bgm 1.mid", "midifile" },
-        { R"(open "/tmp/x alias evil type waveaudio/s.mid" type sequencer alias midifile)",
-            "/tmp/x alias evil type waveaudio/s.mid", "midifile" },
-        { R"(open "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid" type sequencer alias m)",
-            "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid", "m" },
-        { R"(open x.mid type sequencer alias "my song")", "x.mid", "my song" },
-        { R"(open "open" type sequencer alias "alias")", "open", "alias" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const MciParse parse = ParseMciCommand(c.text);
-        ASSERT_EQ(parse.error, 0u);
-        EXPECT_EQ(parse.command.file, c.file);
-        EXPECT_EQ(parse.command.alias, c.alias);
-    }
-    // Where a keyword must stand, the same word in quotes is refused.
     for (const char* text :
         { R"(open x.mid "type" sequencer alias m)", R"(open x.mid type "sequencer" alias m)",
             R"(play m from "0")", R"(status m "mode")" }) {

@@ -23,6 +23,18 @@ protected:
         return stopped;
     }
 
+    // Moves the clock on: the sequence must play until exactly ms from now.
+    ::testing::AssertionResult EndsIn(std::uint64_t ms, std::string_view alias = "midifile")
+    {
+        now += ms - 1;
+        if (Stopped(alias))
+            return ::testing::AssertionFailure() << "stopped before " << ms << " ms";
+        now += 1;
+        if (!Stopped(alias))
+            return ::testing::AssertionFailure() << "still playing after " << ms << " ms";
+        return ::testing::AssertionSuccess();
+    }
+
     ScratchFolder dir { "kf-audio" };
     const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond()); // lasts 1000 ms
     std::uint64_t now = 5000;
@@ -40,11 +52,7 @@ TEST_F(SequencerTest, PlaysToTheLastEventAndEveryPlayStartsOver)
     ASSERT_EQ(output.starts.size(), 1u);
     ASSERT_TRUE(output.lastMidi);
     EXPECT_EQ(*output.lastMidi, ChordSecond()) << "the bytes checked are the bytes played";
-    EXPECT_FALSE(Stopped());
-    now += 999;
-    EXPECT_FALSE(Stopped());
-    now += 1;
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(EndsIn(1000));
     now += 60000;
     EXPECT_TRUE(Stopped());
 
@@ -57,10 +65,7 @@ TEST_F(SequencerTest, PlaysToTheLastEventAndEveryPlayStartsOver)
     now += 600;
     ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
     EXPECT_EQ(output.starts.size(), 3u);
-    now += 999;
-    EXPECT_FALSE(Stopped());
-    now += 1;
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(EndsIn(1000));
 }
 
 TEST_F(SequencerTest, WhatTheOutputReportsMovesTheEnd)
@@ -71,10 +76,7 @@ TEST_F(SequencerTest, WhatTheOutputReportsMovesTheEnd)
 
     // The sound started 200 ms after the request: the sequence ends 200 ms later too.
     output.reports[first] = { MusicOutput::State::Playing, 200 };
-    now += 1199;
-    EXPECT_FALSE(Stopped());
-    now += 1;
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(EndsIn(1200));
 
     // Falling silent by itself ends it whatever the clock says.
     ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
@@ -90,9 +92,7 @@ TEST_F(SequencerTest, WhatTheOutputReportsMovesTheEnd)
 
     // Without sound the clock alone decides.
     output.reports[output.starts.back()] = { MusicOutput::State::Failed, 0 };
-    EXPECT_FALSE(Stopped());
-    now += 1000;
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(EndsIn(1000));
 }
 
 TEST_F(SequencerTest, StopAndCloseSilenceTheOutput)
@@ -183,15 +183,11 @@ TEST_F(SequencerTest, OpeningANameTwiceIsRefusedAndKeepsTheFirst)
     EXPECT_EQ(sequencer.Open(longer, "midifile"), MCIERR_DUPLICATE_ALIAS);
     EXPECT_EQ(sequencer.Open(longer, "MIDIFILE"), MCIERR_DUPLICATE_ALIAS);
     ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
-    now += 1000;
-    EXPECT_TRUE(Stopped()) << "still the one-second song";
+    EXPECT_TRUE(EndsIn(1000)) << "still the one-second song";
 
     ASSERT_EQ(sequencer.Open(longer, "second"), 0u);
     ASSERT_EQ(sequencer.PlayFromStart("SECOND"), 0u);
-    now += 1999;
-    EXPECT_FALSE(Stopped("second"));
-    now += 1;
-    EXPECT_TRUE(Stopped("Second"));
+    EXPECT_TRUE(EndsIn(2000, "Second"));
 }
 
 TEST_F(SequencerTest, OneSequenceSoundsAtATime)
