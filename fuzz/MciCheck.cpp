@@ -51,22 +51,46 @@ std::string Word(const std::string& value)
     return '"' + value + '"';
 }
 
-// The command written out again, every value quoted where it can be.
-std::string Write(const MciCommand& c)
+// The words of a command: a keyword, or else the value it takes from the command.
+struct Part {
+    const char* keyword = nullptr;
+    const std::string MciCommand::*value = nullptr;
+};
+
+std::vector<Part> Shape(MciVerb verb)
 {
-    switch (c.verb) {
+    constexpr Part file { nullptr, &MciCommand::file }, alias { nullptr, &MciCommand::alias };
+    switch (verb) {
     case MciVerb::Open:
-        return "open " + Word(c.file) + " type sequencer alias " + Word(c.alias);
+        return { { "open" }, file, { "type" }, { "sequencer" }, { "alias" }, alias };
     case MciVerb::Play:
-        return "play " + Word(c.alias) + " from 0";
+        return { { "play" }, alias, { "from" }, { "0" } };
     case MciVerb::Stop:
-        return "stop " + Word(c.alias);
+        return { { "stop" }, alias };
     case MciVerb::Close:
-        return "close " + Word(c.alias);
+        return { { "close" }, alias };
     case MciVerb::Status:
-        return "status " + Word(c.alias) + " mode";
+        return { { "status" }, alias, { "mode" } };
     }
-    return "?";
+    return {};
+}
+
+// The command written out again, every value quoted where it can be, and the keyword at
+// quotedKeyword (if any) in quotes too.
+std::string Write(const MciCommand& c, std::size_t quotedKeyword = std::string::npos)
+{
+    const std::vector<Part> shape = Shape(c.verb);
+    std::string text;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        text += i == 0 ? "" : " ";
+        if (shape[i].keyword == nullptr)
+            text += Word(c.*shape[i].value);
+        else if (i == quotedKeyword)
+            text += '"' + std::string(shape[i].keyword) + '"';
+        else
+            text += shape[i].keyword;
+    }
+    return text;
 }
 
 std::string Show(std::string_view text)
@@ -133,6 +157,13 @@ std::string CheckRewrite(std::string_view line)
     if (!Same(first, second))
         return Show(line) + " reads as " + Describe(first) + " but written out as "
             + Show(rewritten) + " reads as " + Describe(second);
+    // Any one keyword in quotes is a value where a keyword must stand.
+    const std::vector<Part> shape = Shape(first.command.verb);
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const std::string quoted = Write(first.command, i);
+        if (shape[i].keyword != nullptr && ParseMciCommand(quoted).error == 0)
+            return Show(quoted) + " reads as a command";
+    }
     return {};
 }
 
