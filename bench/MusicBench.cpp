@@ -23,16 +23,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool PlayThroughLayer()
+bool PlayThroughLayer(platform::SoundSystem& sound)
 {
     const std::string open = "open \"" + DataFile("bgm.mid") + "\" type sequencer alias midifile";
-    if (platform::mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0
-        || platform::mciSendStringA("play midifile from 0", nullptr, 0, nullptr) != 0)
+    if (sound.mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0
+        || sound.mciSendStringA("play midifile from 0", nullptr, 0, nullptr) != 0)
         return false;
     for (int i = 0; i < 500; ++i) {
         char mode[32] = {};
-        platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
-        if (std::string(mode) == "playing" && platform::AudioDeviceOpenForTesting())
+        sound.mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+        if (std::string(mode) == "playing" && sound.DeviceOpen())
             return true;
         std::this_thread::sleep_for(10ms);
     }
@@ -47,12 +47,12 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-bool Playing(bool layer)
+bool Playing(platform::SoundSystem* layer)
 {
-    if (!layer)
+    if (layer == nullptr)
         return MixerMusicPlaying();
     char mode[32] = {};
-    platform::mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
+    layer->mciSendStringA("status midifile mode", mode, sizeof mode, nullptr);
     return std::string(mode) == "playing";
 }
 
@@ -68,8 +68,10 @@ int main(int argc, char* argv[])
     }
     if (::getenv("SDL_AUDIODRIVER") == nullptr)
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const bool layer = mode == "layer";
-    if (!(layer ? PlayThroughLayer() : PlayThroughMixer(false))) {
+    // Made after the driver is chosen; in the mixer run it stays unused and touches no SDL.
+    platform::SoundSystem sound;
+    platform::SoundSystem* layer = mode == "layer" ? &sound : nullptr;
+    if (!(layer != nullptr ? PlayThroughLayer(*layer) : PlayThroughMixer(false))) {
         std::fprintf(stderr, "bench_music: the music did not start (%s)\n", MixerError());
         return 1;
     }

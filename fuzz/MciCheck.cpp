@@ -2,15 +2,13 @@
 
 #include "Audio.h"
 #include "MciCommand.h"
-#include "MciInterpreter.h"
 #include "MidiFile.h"
+#include "Sequencer.h"
+#include "SoundBytes.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -23,115 +21,26 @@ namespace {
 
 using namespace platform;
 using namespace platform::audio_detail;
-using Bytes = std::vector<std::uint8_t>;
+using namespace sound_bytes;
 
 constexpr std::uint64_t kClockStart = 1'000'000;
 constexpr std::uint64_t kClockStep = 250; // milliseconds between two commands
-
-std::atomic<std::uint64_t> g_now { kClockStart };
 
 // Return buffer sizes, taken in turn; 0 twice: once without a buffer, once with one.
 constexpr std::array<unsigned, 10> kBufferSizes { 0, 0, 1, 2, 3, 6, 7, 8, 16, 260 };
 
 // --- Sample files -------------------------------------------------------------------------
 
-void Append(Bytes& out, std::initializer_list<std::uint8_t> bytes)
-{
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void AppendBigEndian(Bytes& out, std::uint32_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void AppendChunk(Bytes& out, const char* id, const Bytes& body)
-{
-    out.insert(out.end(), id, id + 4);
-    AppendBigEndian(out, static_cast<std::uint32_t>(body.size()), 4);
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-Bytes Smf(std::uint16_t format, const std::vector<Bytes>& tracks)
-{
-    Bytes header;
-    AppendBigEndian(header, format, 2);
-    AppendBigEndian(header, static_cast<std::uint32_t>(tracks.size()), 2);
-    AppendBigEndian(header, 480, 2);
-    Bytes file;
-    AppendChunk(file, "MThd", header);
-    for (const Bytes& track : tracks)
-        AppendChunk(file, "MTrk", track);
-    return file;
-}
-
-// A chord held for two quarters at the default tempo: one second.
-Bytes ChordSecond()
-{
-    Bytes track;
-    Append(track, { 0x00, 0xC0, 0x00, 0x00, 0x90, 60, 127, 0x00, 64, 127 });
-    Append(track, { 0x87, 0x40, 0x80, 60, 0, 0x00, 64, 0 }); // delta 960
-    Append(track, { 0x00, 0xFF, 0x2F, 0x00 });
-    return Smf(0, { track });
-}
-
 // A tempo track that halves the tempo after one quarter, and a note track of four quarters:
 // 0.5 s + 3 × 1 s.
 Bytes TwoTracks()
 {
-    Bytes tempo;
-    Append(tempo, { 0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40 }); // delta 480
-    Append(tempo, { 0x00, 0xFF, 0x2F, 0x00 });
-    Bytes notes;
-    Append(notes, { 0x00, 0x91, 62, 100 });
-    Append(notes, { 0x8F, 0x00, 0x81, 62, 0 }); // delta 1920
-    Append(notes, { 0x00, 0xFF, 0x2F, 0x00 });
-    return Smf(1, { tempo, notes });
-}
-
-void WriteFile(const std::filesystem::path& file, const Bytes& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return Smf(1, 480,
+        { Join({ Tempo(480, 1'000'000), EndOfTrack(0) }),
+            Join({ Ev(0, { 0x91, 62, 100 }), Ev(1920, { 0x81, 62, 0 }), EndOfTrack(0) }) });
 }
 
 // --- Describing commands ------------------------------------------------------------------
-
-const char* VerbName(MciVerb verb)
-{
-    switch (verb) {
-    case MciVerb::Open:
-        return "open";
-    case MciVerb::Play:
-        return "play";
-    case MciVerb::Stop:
-        return "stop";
-    case MciVerb::Close:
-        return "close";
-    case MciVerb::Status:
-        return "status";
-    }
-    return "?";
-}
-
-const char* ItemName(MciStatusItem item)
-{
-    switch (item) {
-    case MciStatusItem::None:
-        return "";
-    case MciStatusItem::Mode:
-        return "mode";
-    case MciStatusItem::Length:
-        return "length";
-    case MciStatusItem::Position:
-        return "position";
-    case MciStatusItem::Ready:
-        return "ready";
-    }
-    return "?";
-}
 
 // A value as a word of a command: in quotes, unless it holds a quote itself (then it was
 // read as a plain word, and a plain word it stays).
@@ -142,22 +51,45 @@ std::string Word(const std::string& value)
     return '"' + value + '"';
 }
 
-// The command written out again, every value quoted where it can be.
-std::string Write(const MciCommand& c)
+// The words of a command: a keyword, or else the value it takes from the command.
+struct Part {
+    const char* keyword = nullptr;
+    const std::string MciCommand::*value = nullptr;
+};
+
+std::vector<Part> Shape(MciVerb verb)
 {
-    std::string text = VerbName(c.verb);
-    text += ' ';
-    text += c.all ? c.device : Word(c.device);
-    if (!c.type.empty())
-        text += " type " + Word(c.type);
-    if (c.alias)
-        text += " alias " + Word(*c.alias);
-    if (c.from)
-        text += " from " + std::to_string(*c.from);
-    if (c.wait)
-        text += " wait";
-    if (c.item != MciStatusItem::None)
-        text += std::string(" ") + ItemName(c.item);
+    constexpr Part file { nullptr, &MciCommand::file }, alias { nullptr, &MciCommand::alias };
+    switch (verb) {
+    case MciVerb::Open:
+        return { { "open" }, file, { "type" }, { "sequencer" }, { "alias" }, alias };
+    case MciVerb::Play:
+        return { { "play" }, alias, { "from" }, { "0" } };
+    case MciVerb::Stop:
+        return { { "stop" }, alias };
+    case MciVerb::Close:
+        return { { "close" }, alias };
+    case MciVerb::Status:
+        return { { "status" }, alias, { "mode" } };
+    }
+    return {};
+}
+
+// The command written out again, every value quoted where it can be, and the keyword at
+// quotedKeyword (if any) in quotes too.
+std::string Write(const MciCommand& c, std::size_t quotedKeyword = std::string::npos)
+{
+    const std::vector<Part> shape = Shape(c.verb);
+    std::string text;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        text += i == 0 ? "" : " ";
+        if (shape[i].keyword == nullptr)
+            text += Word(c.*shape[i].value);
+        else if (i == quotedKeyword)
+            text += '"' + std::string(shape[i].keyword) + '"';
+        else
+            text += shape[i].keyword;
+    }
     return text;
 }
 
@@ -183,34 +115,25 @@ std::string Describe(const MciParse& p)
 {
     if (p.error != 0)
         return "error " + std::to_string(p.error);
-    const MciCommand& c = p.command;
-    std::string text = std::string(VerbName(c.verb)) + " device=" + Show(c.device)
-        + (c.all ? " all" : "") + " type=" + Show(c.type);
-    text += " alias=" + (c.alias ? Show(*c.alias) : std::string("none"));
-    text += " from=" + (c.from ? std::to_string(*c.from) : std::string("none"));
-    text += std::string(c.wait ? " wait" : "") + " item=" + ItemName(c.item);
-    return text;
+    return Show(Write(p.command)) + " with file=" + Show(p.command.file)
+        + " alias=" + Show(p.command.alias);
 }
 
 bool Same(const MciParse& a, const MciParse& b)
 {
     if (a.error != b.error)
         return false;
-    if (a.error != 0)
-        return true;
-    const MciCommand& x = a.command;
-    const MciCommand& y = b.command;
-    return x.verb == y.verb && x.device == y.device && x.all == y.all && x.type == y.type
-        && x.alias == y.alias && x.from == y.from && x.wait == y.wait && x.item == y.item;
+    return a.error != 0
+        || (a.command.verb == b.command.verb && a.command.file == b.command.file
+            && a.command.alias == b.command.alias);
 }
 
 bool KnownError(std::uint32_t error)
 {
-    static constexpr std::array<std::uint32_t, 15> known { 0, MCIERR_UNRECOGNIZED_KEYWORD,
-        MCIERR_UNRECOGNIZED_COMMAND, MCIERR_INVALID_DEVICE_NAME, MCIERR_MISSING_COMMAND_STRING,
-        MCIERR_BAD_INTEGER, MCIERR_MISSING_PARAMETER, MCIERR_UNSUPPORTED_FUNCTION,
-        MCIERR_FILE_NOT_FOUND, MCIERR_CANNOT_USE_ALL, MCIERR_OUTOFRANGE, MCIERR_DUPLICATE_ALIAS,
-        MCIERR_NO_CLOSING_QUOTE, MCIERR_DUPLICATE_FLAGS, MCIERR_INVALID_FILE };
+    static constexpr std::array<std::uint32_t, 9> known { 0, MCIERR_UNRECOGNIZED_KEYWORD,
+        MCIERR_UNRECOGNIZED_COMMAND, MCIERR_INVALID_DEVICE_NAME, MCIERR_MISSING_PARAMETER,
+        MCIERR_FILE_NOT_FOUND, MCIERR_DUPLICATE_ALIAS, MCIERR_NO_CLOSING_QUOTE,
+        MCIERR_INVALID_FILE };
     return std::find(known.begin(), known.end(), error) != known.end();
 }
 
@@ -234,6 +157,13 @@ std::string CheckRewrite(std::string_view line)
     if (!Same(first, second))
         return Show(line) + " reads as " + Describe(first) + " but written out as "
             + Show(rewritten) + " reads as " + Describe(second);
+    // Any one keyword in quotes is a value where a keyword must stand.
+    const std::vector<Part> shape = Shape(first.command.verb);
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const std::string quoted = Write(first.command, i);
+        if (shape[i].keyword != nullptr && ParseMciCommand(quoted).error == 0)
+            return Show(quoted) + " reads as a command";
+    }
     return {};
 }
 
@@ -247,48 +177,24 @@ std::string CheckQuotedValue(std::string_view text)
 
     struct Case {
         std::string command;
-        MciParse expected;
+        MciCommand expected;
     };
-    const auto make = [](MciVerb verb, std::string device) {
-        MciParse p;
-        p.command.verb = verb;
-        p.command.device = std::move(device);
-        return p;
+    const Case cases[] = {
+        { "open " + q + " type sequencer alias fz", { MciVerb::Open, value, "fz" } },
+        { "open fz.mid type sequencer alias " + q, { MciVerb::Open, "fz.mid", value } },
+        { "play " + q + " from 0", { MciVerb::Play, "", value } },
+        { "stop " + q, { MciVerb::Stop, "", value } },
+        { "close\t" + q + " ", { MciVerb::Close, "", value } },
+        { "status " + q + " mode", { MciVerb::Status, "", value } },
     };
-    std::vector<Case> cases;
-    {
-        MciParse p = make(MciVerb::Open, value);
-        p.command.type = "sequencer";
-        p.command.alias = "fz";
-        cases.push_back({ "open " + q + " type sequencer alias fz", p });
-    }
-    {
-        MciParse p = make(MciVerb::Open, "fz.mid");
-        p.command.type = value;
-        p.command.alias = value;
-        cases.push_back({ "open fz.mid type " + q + " alias " + q + " notify", p });
-    }
-    {
-        MciParse p = make(MciVerb::Play, value);
-        p.command.from = 0;
-        p.command.wait = true;
-        cases.push_back({ "play " + q + " from 0 wait", p });
-    }
-    cases.push_back({ "stop " + q, make(MciVerb::Stop, value) });
-    cases.push_back({ "close\t" + q + " ", make(MciVerb::Close, value) });
-    {
-        MciParse p = make(MciVerb::Status, value);
-        p.command.item = MciStatusItem::Position;
-        cases.push_back({ "status " + q + " position", p });
-    }
-    for (Case& c : cases) {
-        // An empty name is a missing one.
-        if (c.expected.command.device.empty())
-            c.expected.error = MCIERR_MISSING_PARAMETER;
+    for (const Case& c : cases) {
+        // An empty value is a missing one.
+        const MciParse expected = value.empty() ? MciParse { MCIERR_MISSING_PARAMETER, {} }
+                                                : MciParse { 0, c.expected };
         const MciParse got = ParseMciCommand(c.command);
-        if (!Same(got, c.expected))
+        if (!Same(got, expected))
             return Show(c.command) + " reads as " + Describe(got) + ", not as "
-                + Describe(c.expected);
+                + Describe(expected);
     }
     return {};
 }
@@ -328,40 +234,20 @@ public:
     bool unchecked = false;
 };
 
-bool IsDigits(const std::string& text)
-{
-    return !text.empty() && text.size() <= 10
-        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
+// Only a status has an answer, and it is one of two words.
 std::string CheckAnswer(const MciParse& parsed, std::uint32_t error, const std::string& answer)
 {
     if (error != 0 || parsed.command.verb != MciVerb::Status)
         return answer.empty() ? std::string() : "an answer where none is due: " + Show(answer);
-    switch (parsed.command.item) {
-    case MciStatusItem::Mode:
-        if (answer == "playing" || answer == "stopped")
-            return {};
-        break;
-    case MciStatusItem::Length:
-    case MciStatusItem::Position:
-        if (IsDigits(answer) && std::stoull(answer) <= kMaxMidiLengthMs)
-            return {};
-        break;
-    case MciStatusItem::Ready:
-        if (answer == "true")
-            return {};
-        break;
-    case MciStatusItem::None:
-        break;
-    }
-    return "the answer " + Show(answer) + " to a status " + ItemName(parsed.command.item);
+    if (answer == "playing" || answer == "stopped")
+        return {};
+    return "the answer " + Show(answer) + " to a status";
 }
 
 // Sends the command through mciSendStringA into a buffer of the given size, and checks the
-// result and the buffer against what the interpreter on its own made of it.
-std::string CheckThroughApi(
-    const std::string& command, unsigned size, std::uint32_t error, const std::string& answer)
+// result and the buffer against what the sequencer on its own made of it.
+std::string CheckThroughApi(SoundServices& sound, const std::string& command, unsigned size,
+    std::uint32_t error, const std::string& answer)
 {
     constexpr char kUntouched = 0x5A;
     std::unique_ptr<char[]> buffer;
@@ -369,9 +255,9 @@ std::string CheckThroughApi(
         buffer.reset(new char[size]); // exactly this size, so any write past it is caught
         std::fill(buffer.get(), buffer.get() + size, kUntouched);
     }
-    const std::uint32_t got = mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
+    const std::uint32_t got = sound.mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
     if (got != error)
-        return "mciSendStringA gave " + std::to_string(got) + ", the interpreter "
+        return "mciSendStringA gave " + std::to_string(got) + ", the sequencer "
             + std::to_string(error);
     if (size == 0)
         return {};
@@ -391,7 +277,7 @@ bool OpensOutside(const MciParse& parsed)
 {
     if (parsed.error != 0 || parsed.command.verb != MciVerb::Open)
         return false;
-    const std::filesystem::path file(parsed.command.device);
+    const std::filesystem::path file(parsed.command.file);
     return file.is_absolute()
         || std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; });
 }
@@ -406,39 +292,29 @@ public:
             return;
         const MciCommand& c = parsed.command;
         if (c.verb == MciVerb::Open)
-            aliases_.push_back(c.alias.value_or(c.device));
-        else if (c.verb == MciVerb::Close && c.all)
-            aliases_.clear();
+            aliases_.push_back(c.alias);
         else if (c.verb == MciVerb::Close)
-            std::erase_if(aliases_, [&](const std::string& a) { return SameAlias(a, c.device); });
+            std::erase_if(
+                aliases_, [&](const std::string& a) { return EqualsIgnoringCase(a, c.alias); });
     }
 
-    // Asks the interpreter about the devices: each is open, at most one plays, and none is
-    // past its end.
-    std::string Check(MciInterpreter& mci) const
+    // Asks the sequencer about the devices: each is open, and at most one plays.
+    std::string Check(Sequencer& sequencer) const
     {
         constexpr std::size_t kMostAsked = 16;
         int playing = 0;
         for (std::size_t i = 0; i < aliases_.size() && i < kMostAsked; ++i) {
-            const std::string name = Word(aliases_[i]);
-            std::string mode, position, length;
-            if (mci.Send("status " + name + " mode", mode) != 0
-                || mci.Send("status " + name + " position", position) != 0
-                || mci.Send("status " + name + " length", length) != 0)
+            bool stopped = true;
+            if (sequencer.IsStopped(aliases_[i], stopped) != 0)
                 return "the device " + Show(aliases_[i]) + " should be open";
-            if (!IsDigits(position) || !IsDigits(length))
-                return "the device " + Show(aliases_[i]) + " is at " + Show(position) + " of "
-                    + Show(length);
-            const auto at = std::stoull(position), end = std::stoull(length);
-            if (at > end || (mode == "playing" && at == end))
-                return "the device " + Show(aliases_[i]) + " is " + mode + " at " + position
-                    + " of " + length + " ms";
-            playing += mode == "playing" ? 1 : 0;
+            playing += stopped ? 0 : 1;
         }
         if (playing > 1)
             return std::to_string(playing) + " devices play at once";
         return {};
     }
+
+    const std::vector<std::string>& Aliases() const { return aliases_; }
 
 private:
     std::vector<std::string> aliases_;
@@ -470,30 +346,23 @@ MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     : scratchDir_(std::filesystem::absolute(scratchDir))
 {
     ::setenv("SDL_AUDIODRIVER", "kf-fuzz-no-such-driver", 1);
-    SetAudioClockForTesting([] { return g_now.load(); });
 
     std::filesystem::create_directories(scratchDir / "folder");
     WriteFile(scratchDir / "song.mid", ChordSecond());
     WriteFile(scratchDir / "two tracks.mid", TwoTracks());
     WriteFile(scratchDir / "folder" / "inner.mid", ChordSecond());
     WriteFile(scratchDir / "empty.mid", {});
-    WriteFile(scratchDir / "notes.txt", { 'M', 'T', 'h', 'd', '\n' });
-}
-
-MciChecker::~MciChecker()
-{
-    mciSendStringA("close all", nullptr, 0, nullptr);
+    WriteFile(scratchDir / "notes.txt", Text("MThd\n"));
 }
 
 std::string MciChecker::Check(std::string_view input)
 {
     const WorkingFolder inScratch(scratchDir_);
-    g_now = kClockStart;
+    now_ = kClockStart;
     CheckedOutput output;
-    MciInterpreter mci([] { return g_now.load(); }, output);
+    Sequencer sequencer([this] { return now_.load(); }, output);
     DeviceModel devices;
     std::set<std::string, std::less<>> quoted;
-    mciSendStringA("close all", nullptr, 0, nullptr);
 
     std::string failure;
     std::size_t index = 0;
@@ -514,9 +383,9 @@ std::string MciChecker::Check(std::string_view input)
         if (OpensOutside(parsed))
             continue;
         std::string answer;
-        const std::uint32_t error = mci.Send(command, answer);
+        const std::uint32_t error = RunMciCommand(sequencer, command, answer);
         if (error != parsed.error && parsed.error != 0)
-            failure = "the interpreter gave " + std::to_string(error) + ", the parser "
+            failure = "the sequencer gave " + std::to_string(error) + ", the parser "
                 + std::to_string(parsed.error);
         else if (!KnownError(error))
             failure = "unknown error " + std::to_string(error);
@@ -526,16 +395,18 @@ std::string MciChecker::Check(std::string_view input)
             failure = "a sequence that is not a checked MIDI file was started";
         if (failure.empty())
             failure = CheckThroughApi(
-                command, kBufferSizes[index % kBufferSizes.size()], error, answer);
+                sound_, command, kBufferSizes[index % kBufferSizes.size()], error, answer);
         devices.Apply(parsed, error);
         if (failure.empty())
-            failure = devices.Check(mci);
+            failure = devices.Check(sequencer);
         if (!failure.empty())
             failure = "command " + std::to_string(index + 1) + " " + Show(command) + ": " + failure;
         ++index;
-        g_now += kClockStep;
+        now_ += kClockStep;
     }
-    mciSendStringA("close all", nullptr, 0, nullptr);
+    // The next input starts with no device open.
+    for (const std::string& alias : devices.Aliases())
+        sound_.mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
     return failure;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // What must hold for any MCI command strings: the parser reads every command the same way
 // after writing it out again, a quoted value never changes what a command does, and the
-// sequencer answers through mciSendStringA exactly as the interpreter does on its own, into a
+// sound layer answers through mciSendStringA exactly as a sequencer does on its own, into a
 // return buffer that is always terminated within its length.
 
+#include "Audio.h"
+
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,23 +16,24 @@ namespace fuzz_checks {
 
 class MciChecker {
 public:
-    // Fills scratchDir with a few sound files. Must be made before anything else in the
-    // process uses the sound layer: it chooses an audio driver that does not exist, so that
-    // nothing can sound.
+    // Fills scratchDir with a few sound files. Must be made before any other sound system of
+    // the process opens SDL: it chooses an audio driver that does not exist, so that nothing
+    // can sound.
     explicit MciChecker(const std::filesystem::path& scratchDir);
-    ~MciChecker(); // closes every device
     MciChecker(const MciChecker&) = delete;
     MciChecker& operator=(const MciChecker&) = delete;
 
-    // Sends every line of the input as one command, to a fresh interpreter and to the
-    // program's own sequencer. Meanwhile the scratch folder is the working folder, so that
-    // relative file names stay inside it; commands that open a file by an absolute name or
-    // through ".." are not carried out. Returns an empty string when every rule holds, or else
-    // what went wrong.
+    // Sends every line of the input as one command, to a fresh sequencer and through the
+    // checker's own sound system, and closes what it opened. Meanwhile the scratch folder is the
+    // working folder, so that relative file names stay inside it; commands that open a file by an
+    // absolute name or through ".." are not carried out. Returns an empty string when every rule
+    // holds, or else what went wrong.
     std::string Check(std::string_view input);
 
 private:
     std::filesystem::path scratchDir_;
+    std::atomic<std::uint64_t> now_ { 0 }; // the clock of the commands, in milliseconds
+    platform::SoundSystem sound_ { [this] { return now_.load(); } };
 };
 
 } // namespace fuzz_checks

@@ -1,8 +1,9 @@
-// MCI command strings, one a line: the parser, the interpreter with a silent output, and
-// mciSendStringA with no sound device, all in a scratch folder with a few sound files.
+// MCI command strings, one a line: the parser, a sequencer with a silent output, and a sound
+// system with no sound device, all in a scratch folder with a few sound files.
 
 #include "FuzzSupport.h"
 #include "MciCheck.h"
+#include "ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fuzz_support::ScratchFolder scratch("kf-fuzz-mci");
+    static const ScratchFolder scratch("kf-fuzz-mci");
     static fuzz_checks::MciChecker checker(scratch.path());
     const std::string_view commands(reinterpret_cast<const char*>(data), size);
     fuzz_support::Check(checker.Check(commands));

@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "ScoreFileCheck.h"
+#include "ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fuzz_support::ScratchFolder scratch("kf-fuzz-score");
+    static const ScratchFolder scratch("kf-fuzz-score");
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     fuzz_support::Check(fuzz_checks::CheckScoreFileInput(bytes, scratch.path()));
     return 0;

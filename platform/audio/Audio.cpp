@@ -1,58 +1,55 @@
 #include "Audio.h"
 
-#include "AudioClock.h"
 #include "AudioEngine.h"
 #include "FileRead.h"
-#include "MciInterpreter.h"
+#include "MciCommand.h"
+#include "Sequencer.h"
 #include "WavFile.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
 namespace platform {
 
-namespace {
-
 using namespace audio_detail;
 
-// Set once the sound layer has been torn down at exit; calls made after that (from
-// destructors of other static objects) are answered without sound.
-std::atomic<bool> g_tornDown { false };
+namespace {
 
-// All the state of the sound layer. It is torn down at exit: the sound thread is asked
-// to stop, closes the device and is joined before the clock it reads goes away.
-struct AudioSystem {
-    AudioClock clock;
-    AudioEngine engine { clock };
-    std::mutex mciMutex;
-    MciInterpreter mci { [this] { return clock.Now(); }, engine };
-
-    AudioSystem() = default;
-    AudioSystem(const AudioSystem&) = delete;
-    AudioSystem& operator=(const AudioSystem&) = delete;
-    ~AudioSystem() { g_tornDown = true; }
-};
-
-AudioSystem* System()
+std::uint64_t SteadyMilliseconds()
 {
-    if (g_tornDown.load())
-        return nullptr;
-    static AudioSystem system; // creating it starts no thread and opens no device
-    return &system;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 } // namespace
 
-int sndPlaySoundA(const char* path, unsigned flags)
+struct SoundSystem::Parts {
+    explicit Parts(const Clock& clock)
+        : engine(clock)
+        , sequencer(clock, engine)
+    { }
+
+    // The sequencer holds on to the engine: the engine is made first and goes last.
+    AudioEngine engine;
+    std::mutex sequencerMutex; // the command strings may come from more than one thread
+    Sequencer sequencer;
+};
+
+SoundSystem::SoundSystem(Clock clock)
+    : parts_(std::make_unique<Parts>(clock ? std::move(clock) : Clock(&SteadyMilliseconds)))
+{ }
+
+SoundSystem::~SoundSystem() = default;
+
+int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
 {
-    AudioSystem* system = System();
-    if (system == nullptr)
-        return 0;
+    AudioEngine& engine = parts_->engine;
     if (path == nullptr) {
-        system->engine.StopEffect();
+        engine.StopEffect();
         return 1;
     }
     FileBytes file = ReadSmallFile(path, kMaxWavFileBytes);
@@ -65,20 +62,20 @@ int sndPlaySoundA(const char* path, unsigned flags)
 
     const bool loop = (flags & SND_LOOP) != 0;
     if (loop || (flags & SND_ASYNC) != 0) {
-        system->engine.PlayEffect(std::move(wav), loop);
-        return system->engine.DeviceFailed() ? 0 : 1;
+        engine.PlayEffect(std::move(wav), loop);
+        return engine.DeviceFailed() ? 0 : 1;
     }
-    return system->engine.PlayEffectAndWait(std::move(wav), info->durationMs) ? 1 : 0;
+    return engine.PlayEffectAndWait(std::move(wav), info->durationMs) ? 1 : 0;
 }
 
-std::uint32_t mciSendStringA(
+std::uint32_t SoundSystem::mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* /*callbackWindow*/)
 {
     std::string answer;
-    std::uint32_t result = MCIERR_INVALID_DEVICE_NAME;
-    if (AudioSystem* system = System()) {
-        std::lock_guard lock(system->mciMutex);
-        result = system->mci.Send(command != nullptr ? command : "", answer);
+    std::uint32_t result = 0;
+    {
+        std::lock_guard lock(parts_->sequencerMutex);
+        result = RunMciCommand(parts_->sequencer, command != nullptr ? command : "", answer);
     }
     if (returnBuffer != nullptr && returnLength > 0) {
         const std::size_t length = std::min<std::size_t>(answer.size(), returnLength - 1);
@@ -88,61 +85,19 @@ std::uint32_t mciSendStringA(
     return result;
 }
 
-SoundSystem::SoundSystem(Clock clock)
-    : ownClock_(static_cast<bool>(clock))
-{
-    if (ownClock_)
-        SetAudioClockForTesting(std::move(clock));
-}
-SoundSystem::~SoundSystem()
-{
-    if (ownClock_)
-        SetAudioClockForTesting({});
-}
-int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
-{
-    return platform::sndPlaySoundA(path, flags);
-}
-std::uint32_t SoundSystem::mciSendStringA(
-    const char* command, char* returnBuffer, unsigned returnLength, void* callbackWindow)
-{
-    return platform::mciSendStringA(command, returnBuffer, returnLength, callbackWindow);
-}
 void SoundSystem::Flush()
 {
-    FlushAudioForTesting();
+    parts_->engine.Flush();
 }
+
 bool SoundSystem::DeviceOpen() const
 {
-    return AudioDeviceOpenForTesting();
+    return parts_->engine.DeviceOpen();
 }
+
 std::string SoundSystem::SoundFonts() const
 {
-    return AudioSoundFontsForTesting();
-}
-
-void SetAudioClockForTesting(std::function<std::uint64_t()> clock)
-{
-    if (AudioSystem* system = System())
-        system->clock.Set(std::move(clock));
-}
-
-void FlushAudioForTesting()
-{
-    if (AudioSystem* system = System())
-        system->engine.Flush();
-}
-
-bool AudioDeviceOpenForTesting()
-{
-    AudioSystem* system = System();
-    return system != nullptr && system->engine.DeviceOpen();
-}
-
-std::string AudioSoundFontsForTesting()
-{
-    AudioSystem* system = System();
-    return system != nullptr ? system->engine.SoundFonts() : std::string();
+    return parts_->engine.SoundFonts();
 }
 
 } // namespace platform

@@ -117,8 +117,8 @@ struct AudioEngine::Sdl {
     }
 };
 
-AudioEngine::AudioEngine(const AudioClock& clock)
-    : clock_(clock)
+AudioEngine::AudioEngine(Clock clock)
+    : clock_(std::move(clock))
 { }
 
 AudioEngine::~AudioEngine()
@@ -423,7 +423,7 @@ void AudioEngine::Housekeep(Sdl& sdl)
         sdl.idleSince.reset();
         return;
     }
-    const std::uint64_t now = clock_.Now();
+    const std::uint64_t now = clock_();
     if (!sdl.idleSince)
         sdl.idleSince = now;
     else if (Since(now, *sdl.idleSince) >= kIdleCloseMs)
@@ -434,7 +434,7 @@ bool AudioEngine::OpenDevice(Sdl& sdl)
 {
     if (sdl.open)
         return true;
-    const std::uint64_t now = clock_.Now();
+    const std::uint64_t now = clock_();
     if (sdl.failedAt && Since(now, *sdl.failedAt) < kDeviceRetryMs)
         return false;
 

@@ -9,13 +9,13 @@
 // program keeps no audio stream running. A device that cannot be opened is tried again at
 // most every kDeviceRetryMs; meanwhile everything is silent.
 
-#include "AudioClock.h"
 #include "MusicOutput.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,13 +24,15 @@
 
 namespace platform::audio_detail {
 
-inline constexpr std::uint64_t kIdleCloseMs = 5000; // on the AudioClock
-inline constexpr std::uint64_t kDeviceRetryMs = 10000; // on the AudioClock
+inline constexpr std::uint64_t kIdleCloseMs = 5000; // on the engine's clock
+inline constexpr std::uint64_t kDeviceRetryMs = 10000; // on the engine's clock
 inline constexpr const char* kPreferredSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 class AudioEngine final : public MusicOutput {
 public:
-    explicit AudioEngine(const AudioClock& clock);
+    using Clock = std::function<std::uint64_t()>; // monotonic milliseconds, from any thread
+
+    explicit AudioEngine(Clock clock);
     ~AudioEngine() override; // stops the thread and closes the device
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -83,7 +85,7 @@ private:
     void CloseDevice(Sdl& sdl);
     static void OnChannelFinished(int channel);
 
-    const AudioClock& clock_;
+    const Clock clock_;
     std::atomic<DeviceState> deviceState_ { DeviceState::NotTried };
 
     mutable std::mutex mutex_; // guards everything below; never held while calling SDL

@@ -1,8 +1,8 @@
 #include "MciCommand.h"
 
 #include "Audio.h"
+#include "Sequencer.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace platform::audio_detail {
@@ -14,21 +14,22 @@ struct Word {
     bool quoted = false;
 };
 
+// The shape of each command: a word in angle brackets takes a value, any other is a keyword.
+struct Form {
+    MciVerb verb;
+    std::string_view words[6];
+};
+constexpr Form kForms[] = {
+    { MciVerb::Open, { "open", "<file>", "type", "sequencer", "alias", "<alias>" } },
+    { MciVerb::Play, { "play", "<alias>", "from", "0" } },
+    { MciVerb::Stop, { "stop", "<alias>" } },
+    { MciVerb::Close, { "close", "<alias>" } },
+    { MciVerb::Status, { "status", "<alias>", "mode" } },
+};
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return Lower(x) == Lower(y);
-    });
 }
 
 // Splits the command into words. A word that starts with a double quote runs to the
@@ -64,112 +65,10 @@ std::uint32_t SplitWords(std::string_view text, std::vector<Word>& words)
 
 bool IsKeyword(const Word& word, std::string_view keyword)
 {
-    return !word.quoted && EqualsNoCase(word.text, keyword);
-}
-
-// Milliseconds: decimal digits only, at most what fits in 32 bits.
-std::optional<std::uint32_t> ParseMs(const Word& word)
-{
-    if (word.text.empty() || word.text.size() > 10)
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : word.text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > 0xFFFF'FFFFu)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
-}
-
-class OptionReader {
-public:
-    OptionReader(const std::vector<Word>& words, std::size_t first)
-        : words_(words)
-        , at_(first)
-    { }
-    bool Done() const { return at_ >= words_.size(); }
-    const Word& Next() { return words_[at_++]; }
-    const Word* Value() { return Done() ? nullptr : &words_[at_++]; }
-
-private:
-    const std::vector<Word>& words_;
-    std::size_t at_;
-};
-
-std::uint32_t ReadOptions(MciCommand& command, const std::vector<Word>& words)
-{
-    OptionReader options(words, 2);
-    bool seenType = false, seenFrom = false, seenWait = false, seenNotify = false,
-         seenShareable = false;
-    const auto once = [](bool& seen) {
-        const bool first = !seen;
-        seen = true;
-        return first;
-    };
-    while (!options.Done()) {
-        const Word& word = options.Next();
-        if (IsKeyword(word, "wait")) {
-            if (!once(seenWait))
-                return MCIERR_DUPLICATE_FLAGS;
-            command.wait = true;
-        } else if (IsKeyword(word, "notify")) {
-            if (!once(seenNotify))
-                return MCIERR_DUPLICATE_FLAGS;
-        } else if (command.verb == MciVerb::Open && IsKeyword(word, "shareable")) {
-            if (!once(seenShareable))
-                return MCIERR_DUPLICATE_FLAGS;
-        } else if (command.verb == MciVerb::Open && IsKeyword(word, "type")) {
-            if (!once(seenType))
-                return MCIERR_DUPLICATE_FLAGS;
-            const Word* value = options.Value();
-            if (value == nullptr)
-                return MCIERR_MISSING_PARAMETER;
-            command.type = value->text;
-        } else if (command.verb == MciVerb::Open && IsKeyword(word, "alias")) {
-            if (command.alias)
-                return MCIERR_DUPLICATE_FLAGS;
-            const Word* value = options.Value();
-            if (value == nullptr)
-                return MCIERR_MISSING_PARAMETER;
-            command.alias = value->text;
-        } else if (command.verb == MciVerb::Play && IsKeyword(word, "from")) {
-            if (!once(seenFrom))
-                return MCIERR_DUPLICATE_FLAGS;
-            const Word* value = options.Value();
-            if (value == nullptr)
-                return MCIERR_MISSING_PARAMETER;
-            command.from = ParseMs(*value);
-            if (!command.from)
-                return MCIERR_BAD_INTEGER;
-        } else if (command.verb == MciVerb::Status && command.item == MciStatusItem::None
-            && !word.quoted) {
-            if (EqualsNoCase(word.text, "mode"))
-                command.item = MciStatusItem::Mode;
-            else if (EqualsNoCase(word.text, "length"))
-                command.item = MciStatusItem::Length;
-            else if (EqualsNoCase(word.text, "position"))
-                command.item = MciStatusItem::Position;
-            else if (EqualsNoCase(word.text, "ready"))
-                command.item = MciStatusItem::Ready;
-            else
-                return MCIERR_UNRECOGNIZED_KEYWORD;
-        } else {
-            return MCIERR_UNRECOGNIZED_KEYWORD;
-        }
-    }
-    if (command.verb == MciVerb::Status && command.item == MciStatusItem::None)
-        return MCIERR_MISSING_PARAMETER;
-    return 0;
+    return !word.quoted && EqualsIgnoringCase(word.text, keyword);
 }
 
 } // namespace
-
-bool SameAlias(std::string_view a, std::string_view b)
-{
-    return EqualsNoCase(a, b);
-}
 
 MciParse ParseMciCommand(std::string_view text)
 {
@@ -178,40 +77,64 @@ MciParse ParseMciCommand(std::string_view text)
     result.error = SplitWords(text, words);
     if (result.error != 0)
         return result;
-    if (words.empty()) {
-        result.error = MCIERR_MISSING_COMMAND_STRING;
-        return result;
-    }
 
-    MciCommand& command = result.command;
-    const Word& verb = words[0];
-    if (IsKeyword(verb, "open"))
-        command.verb = MciVerb::Open;
-    else if (IsKeyword(verb, "play"))
-        command.verb = MciVerb::Play;
-    else if (IsKeyword(verb, "stop"))
-        command.verb = MciVerb::Stop;
-    else if (IsKeyword(verb, "close"))
-        command.verb = MciVerb::Close;
-    else if (IsKeyword(verb, "status"))
-        command.verb = MciVerb::Status;
-    else {
+    const Form* form = nullptr;
+    for (const Form& candidate : kForms) {
+        if (!words.empty() && IsKeyword(words[0], candidate.words[0]))
+            form = &candidate;
+    }
+    if (form == nullptr) {
         result.error = MCIERR_UNRECOGNIZED_COMMAND;
         return result;
     }
-
-    if (words.size() < 2 || words[1].text.empty()) {
-        result.error = MCIERR_MISSING_PARAMETER;
-        return result;
+    result.command.verb = form->verb;
+    std::size_t at = 1;
+    for (; at < std::size(form->words) && !form->words[at].empty(); ++at) {
+        const std::string_view expected = form->words[at];
+        // An empty value is a missing one.
+        if (at >= words.size() || (expected.starts_with('<') && words[at].text.empty())) {
+            result.error = MCIERR_MISSING_PARAMETER;
+            return result;
+        }
+        if (expected == "<file>")
+            result.command.file = words[at].text;
+        else if (expected == "<alias>")
+            result.command.alias = words[at].text;
+        else if (!IsKeyword(words[at], expected)) {
+            result.error = MCIERR_UNRECOGNIZED_KEYWORD;
+            return result;
+        }
     }
-    command.device = words[1].text;
-    command.all = IsKeyword(words[1], "all");
-    if (command.all && command.verb != MciVerb::Stop && command.verb != MciVerb::Close) {
-        result.error = MCIERR_CANNOT_USE_ALL;
-        return result;
-    }
-    result.error = ReadOptions(command, words);
+    if (words.size() > at)
+        result.error = MCIERR_UNRECOGNIZED_KEYWORD;
     return result;
+}
+
+std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::string& answer)
+{
+    answer.clear();
+    const MciParse parsed = ParseMciCommand(text);
+    if (parsed.error != 0)
+        return parsed.error;
+    const MciCommand& command = parsed.command;
+    switch (command.verb) {
+    case MciVerb::Open:
+        return sequencer.Open(command.file, command.alias);
+    case MciVerb::Play:
+        return sequencer.PlayFromStart(command.alias);
+    case MciVerb::Stop:
+        return sequencer.Stop(command.alias);
+    case MciVerb::Close:
+        return sequencer.Close(command.alias);
+    case MciVerb::Status: {
+        bool stopped = true;
+        const std::uint32_t error = sequencer.IsStopped(command.alias, stopped);
+        if (error == 0)
+            answer = stopped ? "stopped" : "playing";
+        return error;
+    }
+    }
+    return MCIERR_UNRECOGNIZED_COMMAND;
 }
 
 } // namespace platform::audio_detail

@@ -1,35 +1,31 @@
 #pragma once
-// Reads one MCI command string of the small set the sequencer understands:
+// The command strings of mciSendStringA, read and handed to the Sequencer. Only the five
+// commands the game sends are understood, each in exactly this shape:
 //
-//   open <file> [type sequencer] [alias <name>]     (a file name with blanks is quoted)
-//   play <name> [from <ms>]
-//   stop <name> | stop all
-//   close <name> | close all
-//   status <name> mode | length | position | ready
+//   open <file> type sequencer alias <alias>
+//   play <alias> from 0
+//   stop <alias>
+//   close <alias>
+//   status <alias> mode
 //
-// "wait", "notify" and "shareable" are accepted where they make sense. Keywords are read
-// without regard to case, and any run of blanks separates words. A quoted word is always a
-// value, never a keyword: nothing inside quotes changes what the command does.
+// Keywords are read without regard to case, and any run of blanks separates words. A value
+// with blanks goes in double quotes; a quoted word is always a value, never a keyword, so
+// nothing inside quotes changes what the command does.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform::audio_detail {
 
+class Sequencer;
+
 enum class MciVerb { Open, Play, Stop, Close, Status };
-enum class MciStatusItem { None, Mode, Length, Position, Ready };
 
 struct MciCommand {
     MciVerb verb = MciVerb::Open;
-    std::string device; // open: the file; otherwise the alias
-    bool all = false; // stop all / close all
-    std::string type; // open: the device type, empty when not given
-    std::optional<std::string> alias; // open
-    std::optional<std::uint32_t> from; // play, in milliseconds
-    bool wait = false;
-    MciStatusItem item = MciStatusItem::None;
+    std::string file; // open only
+    std::string alias;
 };
 
 struct MciParse {
@@ -39,7 +35,8 @@ struct MciParse {
 
 MciParse ParseMciCommand(std::string_view text);
 
-// Whether two aliases name the same device (case does not matter).
-bool SameAlias(std::string_view a, std::string_view b);
+// Reads one command and carries it out on the sequencer. Returns 0 or an MCI error number;
+// answer receives the text answer ("playing" or "stopped" for status, otherwise empty).
+std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::string& answer);
 
 } // namespace platform::audio_detail

@@ -5,7 +5,7 @@
 #include "MidiCheck.h"
 #include "ScoreFileCheck.h"
 
-#include "Audio.h"
+#include "FileRead.h"
 #include "HighScores.h"
 #include "MidiFile.h"
 
@@ -74,12 +74,11 @@ TEST(FuzzCorpus, MciInputsKeepEveryRule)
     EXPECT_EQ(fs::current_path(), workingFolder);
 
     // The commands had a real song to open: the checker's sample plays for a second.
-    const std::string open = "open \"" + (scratch.path() / "song.mid").string() + "\" alias anchor";
-    ASSERT_EQ(platform::mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
-    char length[16] = {};
-    ASSERT_EQ(platform::mciSendStringA("status anchor length", length, sizeof length, nullptr), 0u);
-    EXPECT_STREQ(length, "1000");
-    platform::mciSendStringA("close anchor", nullptr, 0, nullptr);
+    const platform::audio_detail::FileBytes song
+        = platform::audio_detail::ReadSmallFile(scratch.path() / "song.mid", 1 << 16);
+    const auto info = platform::audio_detail::InspectMidi(song.bytes);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->lengthMs, 1000u);
 }
 
 TEST(FuzzCorpus, MidiInputsKeepEveryRule)

@@ -1,5 +1,5 @@
-// The two entry points as the game uses them, over SDL's dummy sound driver (a device that
-// accepts sound and discards it), with the sound layer's clock moved by hand.
+// A SoundSystem as the game uses it, over SDL's dummy sound driver (a device that accepts
+// sound and discards it), with its clock moved by hand.
 
 #include "Audio.h"
 #include "AudioEngine.h"
@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace platform;
@@ -20,27 +21,23 @@ namespace {
 
 // These tests need a device that takes sound: SDL's dummy driver, whatever the
 // environment says.
-// Set before main, so before the sound thread can exist.
+// Set before main, so before any sound thread can exist.
 const bool g_driverChosen = ::setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-
-ManualClock g_clock;
 
 class AudioApiTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(g_driverChosen); }
+
+    std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned length = 0)
     {
-        ASSERT_TRUE(g_driverChosen);
-        SetAudioClockForTesting([] { return g_clock(); });
-        mciSendStringA("close all", nullptr, 0, nullptr);
-        sndPlaySoundA(nullptr, 0);
+        return sound.mciSendStringA(command.c_str(), buffer, length, nullptr);
     }
 
     // The check the game makes once a second: true when it would start the music again.
-    static bool GameWouldRestart()
+    bool GameWouldRestart()
     {
         char buffer[16];
-        const std::uint32_t result = mciSendStringA("status midifile mode", buffer, 15, nullptr);
-        if (result == MCIERR_INVALID_DEVICE_NAME)
+        if (Mci("status midifile mode", buffer, 15) == MCIERR_INVALID_DEVICE_NAME)
             return false;
         std::string mode(buffer, strnlen(buffer, 7));
         for (char& c : mode)
@@ -48,66 +45,67 @@ protected:
         return mode == "STOPPED";
     }
 
-    static std::string Status(const char* command)
+    std::string Mode()
     {
         char buffer[64];
-        EXPECT_EQ(mciSendStringA(command, buffer, sizeof buffer, nullptr), 0u) << command;
+        EXPECT_EQ(Mci("status midifile mode", buffer, sizeof buffer), 0u);
         return buffer;
     }
 
     // Moves the clock on until the idle device has been closed, as long as the sound thread
     // needs to notice that nothing plays (bounded).
-    static bool WaitForDeviceClosed()
+    bool WaitForDeviceClosed()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            g_clock.now += audio_detail::kIdleCloseMs;
-            FlushAudioForTesting();
-            if (!AudioDeviceOpenForTesting())
+            clock.now += audio_detail::kIdleCloseMs;
+            sound.Flush();
+            if (!sound.DeviceOpen())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
 
-    ScratchDir dir;
-    const std::string song = dir.Write("bgm.mid", ChordSecond());
-    const std::string tone = dir.Write("se.wav", ToneWav(200));
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(200));
+    const std::string open = "open \"" + song + "\" type sequencer alias midifile";
+    ManualClock clock;
+    SoundSystem sound { [this] { return clock(); } };
 };
 
 TEST_F(AudioApiTest, TheGameLoopStartsTheMusicAgainAtItsEnd)
 {
     // What the game sends before it opens the music.
-    EXPECT_EQ(mciSendStringA("stop midifile ", nullptr, 0, nullptr), MCIERR_INVALID_DEVICE_NAME);
-    EXPECT_EQ(mciSendStringA("close midifile", nullptr, 0, nullptr), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(Mci("stop midifile "), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(Mci("close midifile"), MCIERR_INVALID_DEVICE_NAME);
     EXPECT_FALSE(GameWouldRestart());
 
-    const std::string open = "open \"" + song + "\" type sequencer alias midifile";
-    ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
-    ASSERT_EQ(mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(Status("status midifile mode"), "playing");
+    ASSERT_EQ(Mci(open), 0u);
+    ASSERT_EQ(Mci("play midifile from 0"), 0u);
+    EXPECT_EQ(Mode(), "playing");
     EXPECT_FALSE(GameWouldRestart());
-    FlushAudioForTesting();
-    EXPECT_TRUE(AudioDeviceOpenForTesting());
-    EXPECT_EQ(Status("status midifile mode"), "playing") << "still within the sequence";
+    sound.Flush();
+    EXPECT_TRUE(sound.DeviceOpen());
+    EXPECT_EQ(Mode(), "playing") << "still within the sequence";
 
-    g_clock.now += 1000 + 2000; // past the end, even allowing for the time the start took
+    clock.now += 1000 + 2000; // past the end, even allowing for the time the start took
     EXPECT_TRUE(GameWouldRestart());
-    ASSERT_EQ(mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
+    ASSERT_EQ(Mci("play midifile from 0"), 0u);
     EXPECT_FALSE(GameWouldRestart());
-    EXPECT_EQ(Status("status midifile mode"), "playing");
-    FlushAudioForTesting();
+    EXPECT_EQ(Mode(), "playing");
+    sound.Flush();
 
-    EXPECT_EQ(mciSendStringA("stop midifile ", nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(mciSendStringA("close midifile", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(Mci("stop midifile "), 0u);
+    EXPECT_EQ(Mci("close midifile"), 0u);
     EXPECT_FALSE(GameWouldRestart());
-    EXPECT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u) << "opens again after close";
+    EXPECT_EQ(Mci(open), 0u) << "opens again after close";
 }
 
 TEST_F(AudioApiTest, TheAnswerIsCutToTheBufferAndAlwaysTerminated)
 {
-    const std::string open = "open \"" + song + "\" alias midifile";
-    ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
+    ASSERT_EQ(Mci(open), 0u);
     struct Case {
         unsigned length;
         const char* expected;
@@ -118,20 +116,20 @@ TEST_F(AudioApiTest, TheAnswerIsCutToTheBufferAndAlwaysTerminated)
         SCOPED_TRACE(c.length);
         char buffer[32];
         std::memset(buffer, 'X', sizeof buffer);
-        ASSERT_EQ(mciSendStringA("status midifile mode", buffer, c.length, nullptr), 0u);
+        ASSERT_EQ(Mci("status midifile mode", buffer, c.length), 0u);
         EXPECT_STREQ(buffer, c.expected);
         for (std::size_t i = c.length; i < sizeof buffer; ++i)
             ASSERT_EQ(buffer[i], 'X') << "written past the given length at " << i;
     }
-    EXPECT_EQ(mciSendStringA("status midifile mode", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(Mci("status midifile mode"), 0u);
     char untouched = 'X';
-    EXPECT_EQ(mciSendStringA("status midifile mode", &untouched, 0, nullptr), 0u);
+    EXPECT_EQ(Mci("status midifile mode", &untouched, 0), 0u);
     EXPECT_EQ(untouched, 'X');
 
     char buffer[16] = "left over";
-    EXPECT_EQ(mciSendStringA("bogus", buffer, 15, nullptr), MCIERR_UNRECOGNIZED_COMMAND);
+    EXPECT_EQ(Mci("bogus", buffer, 15), MCIERR_UNRECOGNIZED_COMMAND);
     EXPECT_STREQ(buffer, "") << "an error leaves no stale answer";
-    EXPECT_EQ(mciSendStringA(nullptr, buffer, 15, nullptr), MCIERR_MISSING_COMMAND_STRING);
+    EXPECT_EQ(sound.mciSendStringA(nullptr, buffer, 15, nullptr), MCIERR_UNRECOGNIZED_COMMAND);
 }
 
 TEST_F(AudioApiTest, EffectsPlayOnlyUsableWaveFiles)
@@ -139,24 +137,24 @@ TEST_F(AudioApiTest, EffectsPlayOnlyUsableWaveFiles)
     std::filesystem::create_directories(dir.path() / "folder.wav");
     const char* unusable[]
         = { "missing.wav", "garbage.wav", "empty.wav", "folder.wav", "song.mid" };
-    dir.Write("garbage.wav", Text("RIFF\x04\x01\x02\x03 certainly not a sound"));
-    dir.Write("empty.wav", {});
-    dir.Write("song.mid", ChordSecond());
+    WriteFile(dir.path() / "garbage.wav", Text("RIFF\x04\x01\x02\x03 certainly not a sound"));
+    WriteFile(dir.path() / "empty.wav", {});
+    WriteFile(dir.path() / "song.mid", ChordSecond());
     for (const char* name : unusable) {
         for (unsigned flags :
             { SND_ASYNC | SND_NODEFAULT, SND_ASYNC | SND_NODEFAULT | SND_LOOP, SND_SYNC }) {
             SCOPED_TRACE(std::string(name) + " flags " + std::to_string(flags));
-            EXPECT_EQ(sndPlaySoundA((dir.path() / name).string().c_str(), flags), 0);
+            EXPECT_EQ(sound.sndPlaySoundA((dir.path() / name).string().c_str(), flags), 0);
         }
     }
 
-    EXPECT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT), 0);
-    EXPECT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT | SND_LOOP), 0);
-    EXPECT_NE(sndPlaySoundA(nullptr, 0), 0);
+    EXPECT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT), 0);
+    EXPECT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT | SND_LOOP), 0);
+    EXPECT_NE(sound.sndPlaySoundA(nullptr, 0), 0);
 
     // Synchronous: returns once the 200 ms tone has played, not long after.
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_NE(sndPlaySoundA(tone.c_str(), SND_SYNC), 0);
+    EXPECT_NE(sound.sndPlaySoundA(tone.c_str(), SND_SYNC), 0);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::milliseconds(100));
     EXPECT_LT(took, std::chrono::milliseconds(200 + 1500));
@@ -164,32 +162,30 @@ TEST_F(AudioApiTest, EffectsPlayOnlyUsableWaveFiles)
 
 TEST_F(AudioApiTest, TheDeviceOpensOnFirstSoundAndClosesWhenIdle)
 {
-    ASSERT_TRUE(WaitForDeviceClosed());
-    const std::string open = "open \"" + song + "\" type sequencer alias midifile";
-    ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
-    FlushAudioForTesting();
-    EXPECT_FALSE(AudioDeviceOpenForTesting()) << "opening a sequence needs no device";
+    ASSERT_EQ(Mci(open), 0u);
+    sound.Flush();
+    EXPECT_FALSE(sound.DeviceOpen()) << "opening a sequence needs no device";
 
     // A looping effect keeps the device open however long it plays.
-    ASSERT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_LOOP), 0);
-    FlushAudioForTesting();
-    EXPECT_TRUE(AudioDeviceOpenForTesting());
+    ASSERT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_LOOP), 0);
+    sound.Flush();
+    EXPECT_TRUE(sound.DeviceOpen());
     for (int i = 0; i < 3; ++i) {
-        g_clock.now += 10 * audio_detail::kIdleCloseMs;
-        FlushAudioForTesting();
+        clock.now += 10 * audio_detail::kIdleCloseMs;
+        sound.Flush();
     }
-    EXPECT_TRUE(AudioDeviceOpenForTesting());
+    EXPECT_TRUE(sound.DeviceOpen());
 
     // Once it is stopped the device closes after a while, and opens again for the music.
-    sndPlaySoundA(nullptr, 0);
+    sound.sndPlaySoundA(nullptr, 0);
     EXPECT_TRUE(WaitForDeviceClosed());
-    ASSERT_EQ(mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
-    FlushAudioForTesting();
-    EXPECT_TRUE(AudioDeviceOpenForTesting());
-    g_clock.now += 10 * audio_detail::kIdleCloseMs;
-    FlushAudioForTesting();
-    EXPECT_TRUE(AudioDeviceOpenForTesting()) << "the sequence is still sounding";
-    ASSERT_EQ(mciSendStringA("stop midifile", nullptr, 0, nullptr), 0u);
+    ASSERT_EQ(Mci("play midifile from 0"), 0u);
+    sound.Flush();
+    EXPECT_TRUE(sound.DeviceOpen());
+    clock.now += 10 * audio_detail::kIdleCloseMs;
+    sound.Flush();
+    EXPECT_TRUE(sound.DeviceOpen()) << "the sequence is still sounding";
+    ASSERT_EQ(Mci("stop midifile"), 0u);
     EXPECT_TRUE(WaitForDeviceClosed());
 }
 
@@ -197,9 +193,34 @@ TEST_F(AudioApiTest, TheSmallSoundFontIsTheOneLoaded)
 {
     ASSERT_TRUE(std::filesystem::exists(audio_detail::kPreferredSoundFont))
         << "install the timgm6mb-soundfont package";
-    ASSERT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC), 0);
-    FlushAudioForTesting();
-    EXPECT_EQ(AudioSoundFontsForTesting(), audio_detail::kPreferredSoundFont);
+    EXPECT_EQ(sound.SoundFonts(), "") << "nothing is loaded before the device opens";
+    ASSERT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC), 0);
+    sound.Flush();
+    EXPECT_EQ(sound.SoundFonts(), audio_detail::kPreferredSoundFont);
+}
+
+TEST(SoundSystems, OneTakesOverTheDeviceWhenTheLastIsGone)
+{
+    ASSERT_TRUE(g_driverChosen);
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(200));
+    const std::string open = "open \"" + song + "\" type sequencer alias midifile";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Left with the music and a looping effect sounding: the destructor must still end
+        // the thread and close the device for the next system.
+        std::optional<SoundSystem> sound;
+        sound.emplace();
+        EXPECT_FALSE(sound->DeviceOpen());
+        ASSERT_EQ(sound->mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
+        ASSERT_EQ(sound->mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
+        EXPECT_NE(sound->sndPlaySoundA(tone.c_str(), SND_SYNC), 0);
+        ASSERT_NE(sound->sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_LOOP), 0);
+        sound->Flush();
+        EXPECT_TRUE(sound->DeviceOpen());
+        sound.reset();
+    }
 }
 
 } // namespace

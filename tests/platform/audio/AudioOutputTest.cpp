@@ -17,28 +17,17 @@ using namespace sound_fixtures;
 namespace {
 
 // The disk driver writes the sound to the file named by SDL_DISKAUDIOFILE.
-// Set before main, so before the sound thread can exist.
+// Set before main, so before any sound thread can exist.
 const bool g_driverChosen = ::setenv("SDL_AUDIODRIVER", "disk", 1) == 0;
-
-ManualClock g_clock;
 
 class AudioOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(g_driverChosen);
-        SetAudioClockForTesting([] { return g_clock(); });
-        mciSendStringA("close all", nullptr, 0, nullptr);
-        sndPlaySoundA(nullptr, 0);
-        // The driver takes the file name when the device opens: close it, then name a
-        // fresh file for this test.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (AudioDeviceOpenForTesting() && std::chrono::steady_clock::now() < deadline) {
-            g_clock.now += audio_detail::kIdleCloseMs;
-            FlushAudioForTesting();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_FALSE(AudioDeviceOpenForTesting());
+        // The driver takes the file name when the device opens, which this test's sound
+        // system has not done yet.
+        ASSERT_FALSE(sound.DeviceOpen());
         output = (dir.path() / "device.raw").string();
         ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     }
@@ -71,30 +60,32 @@ protected:
         return false;
     }
 
-    ScratchDir dir;
+    ScratchFolder dir { "kf-audio" };
     std::string output;
+    ManualClock clock;
+    SoundSystem sound { [this] { return clock(); } };
 };
 
 TEST_F(AudioOutputTest, ASequenceIsHeard)
 {
     ASSERT_TRUE(std::filesystem::exists(audio_detail::kPreferredSoundFont))
         << "install the timgm6mb-soundfont package";
-    const std::string song = dir.Write("bgm.mid", ChordSecond());
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
     const std::string open = "open \"" + song + "\" type sequencer alias midifile";
-    ASSERT_EQ(mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
-    ASSERT_EQ(mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
-    FlushAudioForTesting();
-    ASSERT_TRUE(AudioDeviceOpenForTesting());
+    ASSERT_EQ(sound.mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);
+    ASSERT_EQ(sound.mciSendStringA("play midifile from 0", nullptr, 0, nullptr), 0u);
+    sound.Flush();
+    ASSERT_TRUE(sound.DeviceOpen());
     EXPECT_TRUE(BecomesAudible(1000)) << "loudest sample " << Loudest();
-    EXPECT_EQ(mciSendStringA("close midifile", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(sound.mciSendStringA("close midifile", nullptr, 0, nullptr), 0u);
 }
 
 TEST_F(AudioOutputTest, AnEffectIsHeard)
 {
-    const std::string tone = dir.Write("se.wav", ToneWav(300));
-    ASSERT_NE(sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT), 0);
-    FlushAudioForTesting();
-    ASSERT_TRUE(AudioDeviceOpenForTesting());
+    const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(300));
+    ASSERT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_NODEFAULT), 0);
+    sound.Flush();
+    ASSERT_TRUE(sound.DeviceOpen());
     // The tone peaks at 12000; the mixer passes it on at full volume.
     EXPECT_TRUE(BecomesAudible(8000)) << "loudest sample " << Loudest();
 }

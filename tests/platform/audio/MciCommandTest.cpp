@@ -1,152 +1,197 @@
-// The reading of MCI command strings.
+// The command strings: how they are read, and how they reach the sequencer.
 
 #include "MciCommand.h"
 #include "Audio.h"
+#include "Sequencer.h"
 
-#include <gtest/gtest.h>
+#include "SoundFixtures.h"
 
 using namespace platform;
 using namespace platform::audio_detail;
+using namespace sound_fixtures;
 
 namespace {
 
 TEST(MciCommand, ReadsTheCommandsTheGameSends)
 {
-    MciParse open
-        = ParseMciCommand(R"(open "/srv/kotonoha/data/bgm.mid" type sequencer alias midifile)");
-    ASSERT_EQ(open.error, 0u);
-    EXPECT_EQ(open.command.verb, MciVerb::Open);
-    EXPECT_EQ(open.command.device, "/srv/kotonoha/data/bgm.mid");
-    EXPECT_EQ(open.command.type, "sequencer");
-    EXPECT_EQ(open.command.alias, "midifile");
-
-    MciParse play = ParseMciCommand("play midifile from 0");
-    ASSERT_EQ(play.error, 0u);
-    EXPECT_EQ(play.command.verb, MciVerb::Play);
-    EXPECT_EQ(play.command.device, "midifile");
-    EXPECT_EQ(play.command.from, 0u);
-
-    MciParse status = ParseMciCommand("status midifile mode");
-    ASSERT_EQ(status.error, 0u);
-    EXPECT_EQ(status.command.verb, MciVerb::Status);
-    EXPECT_EQ(status.command.item, MciStatusItem::Mode);
-
-    MciParse stop = ParseMciCommand("stop midifile ");
-    ASSERT_EQ(stop.error, 0u);
-    EXPECT_EQ(stop.command.verb, MciVerb::Stop);
-    EXPECT_EQ(stop.command.device, "midifile");
-    EXPECT_FALSE(stop.command.all);
-
-    MciParse close = ParseMciCommand("close midifile");
-    ASSERT_EQ(close.error, 0u);
-    EXPECT_EQ(close.command.verb, MciVerb::Close);
-}
-
-TEST(MciCommand, IgnoresCaseAndExtraBlanks)
-{
-    MciParse open
-        = ParseMciCommand("\t OPEN   music.mid\tTYPE  Sequencer   Alias   MidiFile  \r\n");
-    ASSERT_EQ(open.error, 0u);
-    EXPECT_EQ(open.command.device, "music.mid");
-    EXPECT_EQ(open.command.alias, "MidiFile");
-    EXPECT_TRUE(SameAlias("MidiFile", "midifile"));
-
-    MciParse status = ParseMciCommand("  Status  MIDIFILE   LENGTH ");
-    ASSERT_EQ(status.error, 0u);
-    EXPECT_EQ(status.command.item, MciStatusItem::Length);
-
-    MciParse all = ParseMciCommand("CLOSE ALL");
-    ASSERT_EQ(all.error, 0u);
-    EXPECT_TRUE(all.command.all);
-}
-
-TEST(MciCommand, AQuotedNameIsOnlyEverAName)
-{
     struct Case {
         const char* text;
-        const char* device;
+        MciVerb verb;
+        const char* file;
         const char* alias;
-        const char* type = "";
     };
     const Case cases[] = {
-        { R"(open "/home/a b/My Music/bgm 1.mid" type sequencer alias midifile)",
-            "/home/a b/My Music/bgm 1.mid", "midifile", "sequencer" },
+        { R"(open "/srv/kotonoha/data/bgm.mid" type sequencer alias midifile)", MciVerb::Open,
+            "/srv/kotonoha/data/bgm.mid", "midifile" },
+        { "play midifile from 0", MciVerb::Play, "", "midifile" },
+        { "status midifile mode", MciVerb::Status, "", "midifile" },
+        { "stop midifile ", MciVerb::Stop, "", "midifile" },
+        { "close midifile", MciVerb::Close, "", "midifile" },
+        // Keywords in any case, and any blanks between words.
+        { "\t OPEN   music.mid\tTYPE  Sequencer   Alias   MidiFile  \r\n", MciVerb::Open,
+            "music.mid", "MidiFile" },
+        { "  Status  MIDIFILE \v\f MODE ", MciVerb::Status, "", "MIDIFILE" },
+        { "PLAY midifile FROM 0", MciVerb::Play, "", "midifile" },
+        // A quoted word is only ever a value, whatever it holds.
+        { R"(open "/home/a b/My Music/bgm 1.mid" type sequencer alias midifile)", MciVerb::Open,
+            "/home/a b/My Music/bgm 1.mid", "midifile" },
         { R"(open "/tmp/x alias evil type waveaudio/s.mid" type sequencer alias midifile)",
-            "/tmp/x alias evil type waveaudio/s.mid", "midifile", "sequencer" },
-        { R"(open "/tmp/; rm -rf ~ & play all|$(reboot)`id`.mid" alias m)",
-            "/tmp/; rm -rf ~ & play all|$(reboot)`id`.mid", "m" },
-        { R"(open "" alias m)", "", "m" }, { R"(open x.mid alias "my song")", "x.mid", "my song" },
-        { R"(open ""alias"" alias m)", nullptr, nullptr }, // a quote must end a word
+            MciVerb::Open, "/tmp/x alias evil type waveaudio/s.mid", "midifile" },
+        { R"(open "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid" type sequencer alias m)",
+            MciVerb::Open, "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid", "m" },
+        { R"(open "open" type sequencer alias "alias")", MciVerb::Open, "open", "alias" },
+        { R"(play "my song" from 0)", MciVerb::Play, "", "my song" },
+        { R"(close "from 0")", MciVerb::Close, "", "from 0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const MciParse parse = ParseMciCommand(c.text);
-        if (c.device == nullptr) {
-            EXPECT_NE(parse.error, 0u);
-            continue;
-        }
-        // An empty file name is a missing one.
-        if (*c.device == '\0') {
-            EXPECT_EQ(parse.error, MCIERR_MISSING_PARAMETER);
-            continue;
-        }
         ASSERT_EQ(parse.error, 0u);
-        EXPECT_EQ(parse.command.device, c.device);
+        EXPECT_EQ(parse.command.verb, c.verb);
+        EXPECT_EQ(parse.command.file, c.file);
         EXPECT_EQ(parse.command.alias, c.alias);
-        EXPECT_EQ(parse.command.type, c.type);
     }
-    // A quoted keyword is a value, not a keyword.
-    EXPECT_EQ(ParseMciCommand(R"(open x.mid "alias" m)").error, MCIERR_UNRECOGNIZED_KEYWORD);
-    EXPECT_EQ(ParseMciCommand(R"("open" x.mid)").error, MCIERR_UNRECOGNIZED_COMMAND);
-    EXPECT_FALSE(ParseMciCommand(R"(stop "all")").command.all);
+    EXPECT_TRUE(EqualsIgnoringCase("MidiFile", "midifile"));
 }
 
-TEST(MciCommand, MalformedCommandsGetTheirErrorNumber)
+TEST(MciCommand, AQuotedWordIsNeverAKeyword)
+{
+    for (const char* text :
+        { R"(open x.mid "type" sequencer alias m)", R"(open x.mid type "sequencer" alias m)",
+            R"(play m from "0")", R"(status m "mode")" }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseMciCommand(text).error, MCIERR_UNRECOGNIZED_KEYWORD);
+    }
+    EXPECT_EQ(ParseMciCommand(R"("open" x.mid type sequencer alias m)").error,
+        MCIERR_UNRECOGNIZED_COMMAND);
+}
+
+TEST(MciCommand, AnythingElseGetsItsErrorNumber)
 {
     struct Case {
         const char* text;
         std::uint32_t error;
     };
     const Case cases[] = {
-        { "", MCIERR_MISSING_COMMAND_STRING },
-        { " \t ", MCIERR_MISSING_COMMAND_STRING },
+        { "", MCIERR_UNRECOGNIZED_COMMAND },
+        { " \t ", MCIERR_UNRECOGNIZED_COMMAND },
         { "launch midifile", MCIERR_UNRECOGNIZED_COMMAND },
         { "pause midifile", MCIERR_UNRECOGNIZED_COMMAND },
         { "opened x.mid", MCIERR_UNRECOGNIZED_COMMAND },
         { "open", MCIERR_MISSING_PARAMETER },
+        { "open x.mid", MCIERR_MISSING_PARAMETER },
+        { "open x.mid type sequencer alias", MCIERR_MISSING_PARAMETER },
+        { R"(open "" type sequencer alias m)", MCIERR_MISSING_PARAMETER },
+        { R"(open x.mid type sequencer alias "")", MCIERR_MISSING_PARAMETER },
         { "play", MCIERR_MISSING_PARAMETER },
-        { "status", MCIERR_MISSING_PARAMETER },
-        { R"(open "x.mid)", MCIERR_NO_CLOSING_QUOTE },
-        { R"(open "x.mid"type sequencer)", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "open x.mid type", MCIERR_MISSING_PARAMETER },
-        { "open x.mid alias", MCIERR_MISSING_PARAMETER },
-        { "open x.mid alias a alias b", MCIERR_DUPLICATE_FLAGS },
-        { "open x.mid type sequencer type sequencer", MCIERR_DUPLICATE_FLAGS },
-        { "open x.mid bogus", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "open x.mid from 0", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "play m from", MCIERR_MISSING_PARAMETER },
-        { "play m from -1", MCIERR_BAD_INTEGER },
-        { "play m from 1e3", MCIERR_BAD_INTEGER },
-        { "play m from 4294967296", MCIERR_BAD_INTEGER },
-        { "play m from 0 from 0", MCIERR_DUPLICATE_FLAGS },
-        { "play m to 100", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "play m alias n", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "stop m now", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "play m", MCIERR_MISSING_PARAMETER },
         { "status m", MCIERR_MISSING_PARAMETER },
-        { "status m volume", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "status m mode length", MCIERR_UNRECOGNIZED_KEYWORD },
-        { R"(status m "mode")", MCIERR_UNRECOGNIZED_KEYWORD },
-        { "status all mode", MCIERR_CANNOT_USE_ALL },
-        { "play all", MCIERR_CANNOT_USE_ALL },
-        { "close m wait wait", MCIERR_DUPLICATE_FLAGS },
+        { R"(open "x.mid)", MCIERR_NO_CLOSING_QUOTE },
+        { R"(open "x.mid"type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(open ""alias"" type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "open x.mid alias m", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "open x.mid type waveaudio alias m", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "open x.mid type sequencer alias m shareable", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "play m from 500", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "play m from 0 wait", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "play m to 100", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "stop m now", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "close m wait", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "status m length", MCIERR_UNRECOGNIZED_KEYWORD },
+        { "status m mode mode", MCIERR_UNRECOGNIZED_KEYWORD },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseMciCommand(c.text).error, c.error);
     }
-    const MciParse fine = ParseMciCommand("play m from 4294967295 notify");
-    EXPECT_EQ(fine.error, 0u);
-    EXPECT_EQ(fine.command.from, 4294967295u);
+}
+
+// The strings as they reach a sequencer with a recording output.
+class MciStringsTest : public ::testing::Test {
+protected:
+    std::uint32_t Send(const std::string& command)
+    {
+        return RunMciCommand(sequencer, command, answer);
+    }
+    std::string Mode(const std::string& alias = "midifile")
+    {
+        EXPECT_EQ(Send("status " + alias + " mode"), 0u) << alias;
+        return answer;
+    }
+    static std::string OpenCommand(const std::string& path, const std::string& alias = "midifile")
+    {
+        return "open \"" + path + "\" type sequencer alias " + alias;
+    }
+
+    ScratchFolder dir { "kf-audio" };
+    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond()); // lasts 1000 ms
+    std::uint64_t now = 5000;
+    RecordingOutput output;
+    Sequencer sequencer { [this] { return now; }, output };
+    std::string answer;
+};
+
+TEST_F(MciStringsTest, TheGamesCommandsDriveTheSequencer)
+{
+    EXPECT_EQ(Send("stop midifile "), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(Send("close midifile"), MCIERR_INVALID_DEVICE_NAME);
+    answer = "left over";
+    EXPECT_EQ(Send("status midifile mode"), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(answer, "") << "an error leaves no stale answer";
+
+    ASSERT_EQ(Send(OpenCommand(song)), 0u);
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_EQ(Send("play midifile from 0"), 0u);
+    EXPECT_EQ(output.starts.size(), 1u);
+    EXPECT_EQ(Mode(), "playing");
+    now += 1000;
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_EQ(Send("play midifile from 0"), 0u);
+    EXPECT_EQ(Mode(), "playing");
+
+    ASSERT_EQ(Send("stop midifile "), 0u);
+    EXPECT_EQ(output.halts, 1);
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_EQ(Send("close midifile"), 0u);
+    EXPECT_EQ(Send("status midifile mode"), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(Send(OpenCommand(song)), 0u) << "opens again after close";
+    EXPECT_EQ(Send(OpenCommand(song)), MCIERR_DUPLICATE_ALIAS);
+}
+
+TEST_F(MciStringsTest, ACommandThatDoesNotReadChangesNothing)
+{
+    ASSERT_EQ(Send(OpenCommand(song)), 0u);
+    for (const char* command : { "play midifile from 500", "play midifile", "stop midifile now",
+             "close midifile wait", "status midifile length", R"(open "x.mid)" }) {
+        SCOPED_TRACE(command);
+        answer = "left over";
+        EXPECT_NE(Send(command), 0u);
+        EXPECT_EQ(answer, "");
+    }
+    EXPECT_TRUE(output.starts.empty());
+    EXPECT_EQ(output.halts, 0);
+    EXPECT_EQ(Mode(), "stopped") << "still open";
+}
+
+TEST_F(MciStringsTest, NothingInAQuotedPathChangesTheCommand)
+{
+    // Folder names that read like MCI words.
+    const std::string tricky
+        = WriteFile(dir.path() / "my songs/x alias other type waveaudio/bgm 1.mid", ChordSecond());
+    ASSERT_EQ(Send(OpenCommand(tricky)), 0u);
+    EXPECT_EQ(Mode(), "stopped");
+    EXPECT_EQ(Send("status other mode"), MCIERR_INVALID_DEVICE_NAME);
+
+    // The path ends at the quote; what looks like a second file there is only a folder.
+    EXPECT_EQ(Send("open \"" + dir.path().string() + "/my songs\" type sequencer alias x"),
+        MCIERR_INVALID_FILE);
+    EXPECT_EQ(Send("status x mode"), MCIERR_INVALID_DEVICE_NAME);
+
+    // An unquoted path without blanks, and an alias in quotes.
+    ASSERT_EQ(Send("open " + song + " type sequencer alias \"the song\""), 0u);
+    ASSERT_EQ(Send("play \"THE SONG\" from 0"), 0u);
+    EXPECT_EQ(Mode("\"the song\""), "playing");
 }
 
 } // namespace

@@ -271,11 +271,11 @@ TEST(WavFile, RejectsWhatTheMixerCannotPlay)
 
 TEST(ReadSmallFile, ReadsOnlyRegularFilesWithinTheLimit)
 {
-    ScratchDir dir;
+    ScratchFolder dir { "kf-audio" };
     const std::string fifo = (dir.path() / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string file = dir.Write("song.mid", ChordSecond());
-    const std::string empty = dir.Write("empty.mid", {});
+    const std::string file = WriteFile(dir.path() / "song.mid", ChordSecond());
+    const std::string empty = WriteFile(dir.path() / "empty.mid", {});
     struct Case {
         const char* name;
         std::string path;
