@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes the screenshots in this folder: the title window and the game window (with its first
-# question) at 100 % and at 200 % (QT_SCALE_FACTOR=2), from the real program on a private X
-# server. Needs xvfb, xdotool and imagemagick (apt-get install xvfb xdotool imagemagick).
+# Takes the screenshots in this folder: the title window, the game window (with its first
+# question) and the answer list after a game, at 100 % and at 200 % (QT_SCALE_FACTOR=2), from
+# the real program on a private X server. Needs xvfb, xdotool and imagemagick (apt-get install xvfb xdotool imagemagick).
 #
 # usage: docs/take-screenshots.sh [PROGRAM]    (default: build/release/bin/kotonohafuda)
 set -euo pipefail
@@ -71,6 +71,19 @@ shoot() { # shoot SCALE SUFFIX
     board=$(window 'ことのは札 Ver1.00')
     sleep 0.5
     import -window "$board" "$out/game-$suffix.png"
+
+    # Thirty answers on the first board button (its centre at 220,84), then the end message.
+    for _ in $(seq 30); do
+        xdotool mousemove --window "$board" $((220 * scale)) $((84 * scale)) click 1
+        sleep 0.15
+    done
+    box=$(window 'ゲームオーバー')
+    sleep 0.3
+    xdotool windowfocus --sync "$box" key Return
+    local answers
+    answers=$(window '問題と正解')
+    sleep 0.5
+    import -window "$answers" "$out/answers-$suffix.png"
 
     kill "$game" "$xvfb"
     wait "$game" "$xvfb" 2>/dev/null || true

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 #include <QTimer>
 
 namespace ui {
@@ -167,6 +170,43 @@ void HeavyButton::paintEvent(QPaintEvent* event)
     const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     DrawHeavyText(painter, box, Qt::AlignHCenter, font(), caption,
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+}
+
+namespace {
+
+// Gives every character of a text box the outline pen that HeavyLabel strokes its text with.
+// The document itself is left alone: the format is laid over each block as it is drawn, so
+// text the player types is drawn the same way.
+class HeavyTextFormat : public QSyntaxHighlighter {
+public:
+    HeavyTextFormat(QTextDocument* document, const QFont& font, const QColor& ink)
+        : QSyntaxHighlighter(document)
+    {
+        QFont plain = font;
+        plain.setBold(false);
+        format_.setTextOutline(QPen(
+            ink, QFontInfo(plain).pixelSize() / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        setFormat(0, static_cast<int>(text.size()), format_);
+    }
+
+private:
+    QTextCharFormat format_;
+};
+
+} // namespace
+
+void KeepBold(QPlainTextEdit* box)
+{
+    if (!OutlinesLoseBold(box->font(), box->devicePixelRatioF()))
+        return;
+    auto* format
+        = new HeavyTextFormat(box->document(), box->font(), box->palette().color(QPalette::Text));
+    format->rehighlight(); // now, not once the event loop comes round: the text is on show
 }
 
 Shape::Shape(QWidget* parent, const QRect& place, int lineWidth, QColor fill)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class QPlainTextEdit;
 class QTimer;
 
 namespace ui {
@@ -61,6 +62,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The same for the text of a text box, as set or as typed.
+void KeepBold(QPlainTextEdit* box);
 
 // A rectangle drawn on a window: an outline of `lineWidth` pixels in the window-text colour
 // (0 for none), and a solid fill when `fill` is valid.

@@ -23,6 +23,7 @@ frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     txtAnswer->setGeometry(ui::TwipsRect(180, 240, 5415, 3495));
     txtAnswer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAnswer->setTabChangesFocus(true);
+    ui::KeepBold(txtAnswer);
 
     cmdTitle = new ui::HeavyButton(QStringLiteral("タイトルへ"), this);
     cmdTitle->setGeometry(ui::TwipsRect(1680, 3900, 2475, 675));

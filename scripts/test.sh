@@ -9,8 +9,10 @@ bash scripts/setup-debian.sh
 find app bench core fuzz media platform screens tests tools -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
-cmake --build build/test
+# CMake's default generator (Unix Makefiles), which sees only the dependencies the build
+# declares; the fuzz build below uses Ninja.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
+cmake --build build/test --parallel "$(nproc)"
 
 # Short runs of the fuzz targets (clang, libFuzzer): a crash, a hang, a leak or a broken rule
 # fails the test run.

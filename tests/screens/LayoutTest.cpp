@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct Place {
@@ -193,50 +195,72 @@ int DarkPixels(QWidget& w)
     return dark;
 }
 
-template<class W> int Ink(const QString& text, const QFont& font, const QSize& size)
+enum class Kind { Label, Button, TextBox };
+
+// Dark pixels of a text drawn black on white in a widget of the kind the windows use.
+int Ink(Kind kind, const QString& text, const QFont& font, const QSize& size)
 {
     QPalette blackOnWhite;
-    for (auto role : { QPalette::Window, QPalette::Button })
+    for (auto role : { QPalette::Window, QPalette::Button, QPalette::Base })
         blackOnWhite.setColor(role, Qt::white);
-    for (auto role : { QPalette::WindowText, QPalette::ButtonText })
+    for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
         blackOnWhite.setColor(role, Qt::black);
-    W widget(text);
-    widget.setFont(font);
-    widget.resize(size);
-    widget.setPalette(blackOnWhite);
-    if constexpr (std::is_base_of_v<QLabel, W>)
-        widget.setAlignment(Qt::AlignCenter);
-    return DarkPixels(widget);
+    std::unique_ptr<QWidget> widget;
+    switch (kind) {
+    case Kind::Label: {
+        auto label = std::make_unique<ui::HeavyLabel>(text);
+        label->setAlignment(Qt::AlignCenter);
+        widget = std::move(label);
+        break;
+    }
+    case Kind::Button:
+        widget = std::make_unique<ui::HeavyButton>(text);
+        break;
+    case Kind::TextBox: {
+        auto box = std::make_unique<QPlainTextEdit>(text);
+        box->setFont(font);
+        box->setFrameShape(QFrame::NoFrame);
+        ui::KeepBold(box.get());
+        widget = std::move(box);
+        break;
+    }
+    }
+    widget->setFont(font);
+    widget->resize(size);
+    widget->setPalette(blackOnWhite);
+    return DarkPixels(*widget);
 }
 
 TEST_F(Layout, TextStaysBoldAtEverySize)
 {
     // Glyphs over 64 device pixels are drawn as outlines, which lose the synthetic bold of a
-    // Mincho face without a bold of its own: the 72-point title at 100 %, and most texts at
-    // 200 % (run again under QT_SCALE_FACTOR=2).
+    // Mincho face without a bold of its own: the 72-point title at 100 %, and every text at
+    // 200 % (run again under QT_SCALE_FACTOR=2), the answer list's text box among them.
     const struct {
-        bool button;
+        Kind kind;
         qreal points;
         const char* text;
         QSize size;
     } cases[] = {
-        { false, 72, "ことのは札", { 485, 97 } },
-        { false, 24, "110250", { 145, 37 } },
-        { false, 27.75, "みことのり", { 297, 41 } },
-        { true, 27.75, "鯨", { 48, 48 } },
-        { true, 12, "初級", { 117, 37 } },
+        { Kind::Label, 72, "ことのは札", { 485, 97 } },
+        { Kind::Label, 24, "110250", { 145, 37 } },
+        { Kind::Label, 27.75, "みことのり", { 297, 41 } },
+        { Kind::Button, 27.75, "鯨", { 48, 48 } },
+        { Kind::Button, 12, "初級", { 117, 37 } },
+        { Kind::Label, 12, "最高得点：10000", { 153, 21 } },
+        { Kind::TextBox, 15.75, "Q1 あたま ・・・ 頭", { 340, 60 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " at " << c.points << " pt");
         QFont regular = ui::Mincho(c.points);
         regular.setBold(false);
         const QString text = QString::fromUtf8(c.text);
-        const double ratio = c.button
-            ? static_cast<double>(Ink<ui::HeavyButton>(text, ui::Mincho(c.points), c.size))
-                / Ink<ui::HeavyButton>(text, regular, c.size)
-            : static_cast<double>(Ink<ui::HeavyLabel>(text, ui::Mincho(c.points), c.size))
-                / Ink<ui::HeavyLabel>(text, regular, c.size);
-        EXPECT_GT(ratio, 1.3) << "as heavy as bold text of a size drawn from bitmaps";
+        const double ratio = static_cast<double>(Ink(c.kind, text, ui::Mincho(c.points), c.size))
+            / Ink(c.kind, text, regular, c.size);
+        // Bold drawn from bitmaps has 1.7 to 2.7 times the ink of regular text here; a text
+        // that lost its bold under scaling keeps only about 1.5 times (offscreen; on a real
+        // screen it is lost entirely).
+        EXPECT_GT(ratio, 1.6) << "as heavy as bold text of a size drawn from bitmaps";
         EXPECT_LT(ratio, 3.5) << "not bold twice over";
     }
 }
