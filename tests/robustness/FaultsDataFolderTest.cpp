@@ -27,35 +27,38 @@ using namespace faults;
 
 // Writes that fail as a full or failing disk makes them fail.
 enum class WriteFault { None, NoSpace, NoSpaceAfterHalf, IoError, InterruptedOnce };
-WriteFault g_fault = WriteFault::None;
-int g_writes = 0;
 
-ssize_t FaultyWrite(int fd, const void* data, std::size_t size)
-{
-    ++g_writes;
-    switch (g_fault) {
-    case WriteFault::NoSpace:
-        errno = ENOSPC;
-        return -1;
-    case WriteFault::NoSpaceAfterHalf:
-        if (g_writes == 1)
-            return ::write(fd, data, size / 2);
-        errno = ENOSPC;
-        return -1;
-    case WriteFault::IoError:
-        errno = EIO;
-        return -1;
-    case WriteFault::InterruptedOnce:
-        if (g_writes == 1) {
-            errno = EINTR;
+struct FaultyDisk {
+    WriteFault fault = WriteFault::None;
+    int writes = 0;
+
+    ssize_t Write(int fd, const void* data, std::size_t size)
+    {
+        ++writes;
+        switch (fault) {
+        case WriteFault::NoSpace:
+            errno = ENOSPC;
             return -1;
+        case WriteFault::NoSpaceAfterHalf:
+            if (writes == 1)
+                return ::write(fd, data, size / 2);
+            errno = ENOSPC;
+            return -1;
+        case WriteFault::IoError:
+            errno = EIO;
+            return -1;
+        case WriteFault::InterruptedOnce:
+            if (writes == 1) {
+                errno = EINTR;
+                return -1;
+            }
+            break;
+        case WriteFault::None:
+            break;
         }
-        break;
-    case WriteFault::None:
-        break;
+        return ::write(fd, data, size);
     }
-    return ::write(fd, data, size);
-}
+};
 
 // Where the fault is staged: the data folder and score file of the program, and a scratch
 // folder outside them.
@@ -64,6 +67,7 @@ struct Scene {
     fs::path score;
     fs::path elsewhere;
     const GameState* state = nullptr; // the program's, once the game is over
+    const FaultyDisk* disk = nullptr;
 };
 
 // What is on disk at the score file's place once the game is over.
@@ -160,7 +164,9 @@ const FolderCase kCases[] = {
         Kept::Untouched, false, WriteFault::IoError },
     { "WriteInterruptedBySignal", [](const Scene& s) { WriteBytes(s.score, kOldScores); }, { S, E },
         Kept::NewBest, false, WriteFault::InterruptedOnce,
-        [](const Scene&) { EXPECT_GT(g_writes, 1) << "the interrupted write is tried again"; } },
+        [](const Scene& s) {
+            EXPECT_GT(s.disk->writes, 1) << "the interrupted write is tried again";
+        } },
 };
 
 // What is at a path, without following a link: kind, link target, and every byte of every
@@ -194,11 +200,11 @@ protected:
         scene.score = ScoreFile();
         scene.elsewhere = elsewhere.path();
         scene.state = &context.state;
-        g_fault = WriteFault::None;
-        g_writes = 0;
+        scene.disk = &disk;
     }
 
     ScratchFolder elsewhere { "kf-faults-elsewhere" };
+    FaultyDisk disk;
     Scene scene;
 };
 
@@ -210,8 +216,9 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     c.make(scene);
     if (::testing::Test::HasFatalFailure())
         return;
-    context.scoreFile.write = &FaultyWrite;
-    g_fault = c.fault;
+    disk.fault = c.fault;
+    context.scoreFile.write
+        = [this](int fd, const void* data, std::size_t size) { return disk.Write(fd, data, size); };
     const std::string before = Fingerprint(scene.score);
 
     Watch();

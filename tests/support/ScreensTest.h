@@ -36,6 +36,19 @@ template<class T> T* FindTopLevel()
 const std::vector<std::string>& MediaNames();
 std::filesystem::path BuiltMedia(const std::string& name);
 
+// The deal of a test: the same draws every run, whatever the start-up seeds it with.
+class FixedDeal final : public RandomSource {
+public:
+    explicit FixedDeal(std::uint64_t seed)
+        : draws_(seed)
+    { }
+    double Next() override { return draws_.Next(); }
+    void Seed(std::uint64_t) override { }
+
+private:
+    SeededRandom draws_;
+};
+
 // A program of the test's own: a scratch folder standing for the program's folder, with a
 // data folder holding the build's media; the context the windows take, over that folder, with
 // its own one-copy lock, the sound recorded (or played through a sound system of the test's
@@ -58,7 +71,7 @@ protected:
     RecordingSound sounds;
     std::atomic<std::uint64_t> audioNow { 1'000'000 }; // the played sound's clock, in ms
     std::unique_ptr<platform::SoundSystem> played;
-    SeededRandom rnd { 77 };
+    FixedDeal rnd { 77 };
     std::uint32_t now = 5000; // the game's clock
     int terminated = 0; // ends of the process asked for
     bool endExpected = false;
