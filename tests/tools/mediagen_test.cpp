@@ -364,9 +364,9 @@ TEST(MediaGenerator, SplashIsA16ColourBitmapWithTheVgaPalette)
     EXPECT_GE(used.size(), 8u) << "a picture, not a blank";
 }
 
-TEST(MediaGenerator, IconIsA64By64RgbaPngWithValidChunks)
+// An icon: a size x size RGBA PNG with valid chunks, a transparent corner and an opaque card.
+void expectIconPng(const Bytes& file, std::uint32_t size)
 {
-    const Bytes file = readFile(KF_ICON_PNG);
     const Bytes signature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     ASSERT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
 
@@ -380,8 +380,8 @@ TEST(MediaGenerator, IconIsA64By64RgbaPngWithValidChunks)
         chunks.push_back(type);
         if (type == "IHDR") {
             ASSERT_EQ(length, 13u);
-            EXPECT_EQ(png.be(4), 64u);
-            EXPECT_EQ(png.be(4), 64u);
+            EXPECT_EQ(png.be(4), size);
+            EXPECT_EQ(png.be(4), size);
             EXPECT_EQ(png.u8(), 8) << "bit depth";
             EXPECT_EQ(png.u8(), 6) << "RGBA";
             png.skip(3);
@@ -416,11 +416,57 @@ TEST(MediaGenerator, IconIsA64By64RgbaPngWithValidChunks)
         b = (b + a) % 65521;
     }
     EXPECT_EQ(stream.be(4), (b << 16 | a)) << "Adler-32";
-    ASSERT_EQ(raw.size(), 64u * (1 + 64 * 4));
+    const std::size_t stride = 1 + std::size_t { size } * 4;
+    ASSERT_EQ(raw.size(), size * stride);
     const auto alpha
-        = [&](std::size_t x, std::size_t y) { return raw[y * (1 + 64 * 4) + 1 + x * 4 + 3]; };
+        = [&](std::size_t x, std::size_t y) { return raw[y * stride + 1 + x * 4 + 3]; };
     EXPECT_EQ(alpha(0, 0), 0) << "transparent corner";
-    EXPECT_EQ(alpha(32, 32), 255) << "opaque card";
+    EXPECT_EQ(alpha(size / 2, size / 2), 255) << "opaque card";
+}
+
+TEST(MediaGenerator, IconIsA64By64RgbaPngWithValidChunks)
+{
+    expectIconPng(readFile(KF_ICON_PNG), 64);
+}
+
+TEST(MediaGenerator, ThemeIconsAreSquarePngsOfTheirSizesAndAScalableSvg)
+{
+    for (const std::uint32_t size : { 48u, 128u, 256u }) {
+        SCOPED_TRACE(size);
+        expectIconPng(readFile(std::filesystem::path(KF_GENERATED_DIR)
+                          / ("icon-" + std::to_string(size) + ".png")),
+            size);
+    }
+
+    const Bytes bytes = readFile(std::filesystem::path(KF_GENERATED_DIR) / "icon.svg");
+    const std::string svg(bytes.begin(), bytes.end());
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_NE(svg.find("viewBox=\"0 0 64 64\""), std::string::npos);
+    // Every element is closed in order, and the document ends with the root's end tag.
+    std::vector<std::string> open;
+    std::size_t elements = 0;
+    for (std::size_t at = svg.find('<', 1); at != std::string::npos; at = svg.find('<', at + 1)) {
+        const std::size_t close = svg.find('>', at);
+        ASSERT_NE(close, std::string::npos);
+        const std::string tag = svg.substr(at + 1, close - at - 1);
+        const std::string name = tag.substr(0, tag.find_first_of(" /"));
+        if (tag.front() == '/') {
+            ASSERT_FALSE(open.empty()) << tag;
+            EXPECT_EQ("/" + open.back(), tag);
+            open.pop_back();
+            if (open.empty()) {
+                EXPECT_EQ(svg.substr(close + 1), "\n") << "nothing after the root";
+            }
+        } else {
+            ++elements;
+            if (tag.back() != '/')
+                open.push_back(name);
+        }
+    }
+    EXPECT_TRUE(open.empty());
+    EXPECT_GT(elements, 40u) << "a picture, not a blank";
+    for (const char* bad : { "nan", "inf" })
+        EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
 }
 
 TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
@@ -437,6 +483,10 @@ TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
         { dir / "data" / "pi003.wav", KF_WRONG_WAV },
         { dir / "images" / "splash.bmp", KF_SPLASH_BMP },
         { dir / "images" / "icon.png", KF_ICON_PNG },
+        { dir / "images" / "icon-48.png", KF_GENERATED_DIR "/icon-48.png" },
+        { dir / "images" / "icon-128.png", KF_GENERATED_DIR "/icon-128.png" },
+        { dir / "images" / "icon-256.png", KF_GENERATED_DIR "/icon-256.png" },
+        { dir / "images" / "icon.svg", KF_GENERATED_DIR "/icon.svg" },
     };
     for (const auto& [again, built] : pairs)
         EXPECT_EQ(readFile(again), readFile(built)) << again;

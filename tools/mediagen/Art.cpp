@@ -1,11 +1,19 @@
 // The card picture: a red sun over a snow-capped mountain and a lake at dusk, a cherry branch
 // across the top and a paper strip carrying the glyph 札. It is described as a function from a
 // point on the card (96 x 128 units) to paint; the splash samples it once a pixel and dithers,
-// the icon samples it many times a pixel at a smaller scale and blends.
+// the icon samples it many times a pixel at a smaller scale and blends. The scalable icon
+// draws the same shapes as SVG paths, from the same numbers.
 #include "Media.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace mediagen {
 namespace {
@@ -140,6 +148,16 @@ double mountainTop(double x)
     return 64.0 + 0.26 * std::pow(fromPeak, 1.3);
 }
 
+double snowLine(double x)
+{
+    return 74.0 + 2.2 * std::sin(x * 1.3) + 1.2 * std::sin(x * 0.45);
+}
+
+double shoreLine(double x)
+{
+    return horizon - 1.0 + 1.1 * std::sin(x * 0.9) + 0.7 * std::sin(x * 2.3);
+}
+
 Paint sky(Point p)
 {
     if (p.y < 36.0)
@@ -156,8 +174,7 @@ Paint sun(Point p, Paint behind)
 
 Paint mountain(Point p)
 {
-    const double snowLine = 74.0 + 2.2 * std::sin(p.x * 1.3) + 1.2 * std::sin(p.x * 0.45);
-    if (p.y < snowLine)
+    if (p.y < snowLine(p.x))
         return solid(p.x < 45.0 + (p.y - 64.0) * 0.3 ? Vga::White : Vga::Silver);
     // The left slope catches the light, fading towards the foot.
     return p.x < 44.0 ? blend(Vga::Navy, Vga::Blue, 0.5 - (p.y - 64.0) / 60.0) : solid(Vga::Navy);
@@ -250,8 +267,7 @@ Paint picture(Point p, const Style& style)
     }
     if (p.y >= horizon + 2.0)
         return lake(p);
-    const double shore = horizon - 1.0 + 1.1 * std::sin(p.x * 0.9) + 0.7 * std::sin(p.x * 2.3);
-    if (p.y >= shore)
+    if (p.y >= shoreLine(p.x))
         return solid(Vga::Green);
     if (p.y >= mountainTop(p.x))
         return mountain(p);
@@ -300,6 +316,83 @@ constexpr Rgb iconColours[16] = {
     { 120, 220, 230 }, // aqua
     { 250, 244, 228 }, // white
 };
+
+// The icon at every size: the card without the paper strip, with a thick rim and a soft
+// shadow below and to the right.
+constexpr Style iconStyle { 3.2, false };
+constexpr Point shadowOffset { 3.0, 4.0 };
+constexpr double shadowAlpha = 0.35;
+
+// Numbers for the SVG drawing: fixed point, at most two decimals, no locale.
+std::string number(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text),
+        std::round(value * 100.0) / 100.0 + 0.0, std::chars_format::fixed, 2);
+    std::string out(std::begin(text), error == std::errc() ? end : std::begin(text));
+    while (out.find('.') != std::string::npos && (out.back() == '0' || out.back() == '.'))
+        out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+// Colour b laid over colour a with coverage t, as the raster pictures blend, as #rrggbb.
+std::string colour(Vga a, Vga b = Vga::Black, double t = 0.0)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    const Rgb& x = iconColours[static_cast<int>(a)];
+    const Rgb& y = iconColours[static_cast<int>(b)];
+    std::string out = "#";
+    for (const auto& [from, to] :
+        { std::pair { x.r, y.r }, std::pair { x.g, y.g }, std::pair { x.b, y.b } }) {
+        const auto part = static_cast<int>(std::lround(from + (to - from) * t));
+        out += digits[part >> 4];
+        out += digits[part & 0x0F];
+    }
+    return out;
+}
+
+// A closed path through the points.
+std::string polygon(const std::vector<Point>& points)
+{
+    std::string d;
+    for (const Point& p : points)
+        d += (d.empty() ? "M" : " L") + number(p.x) + "," + number(p.y);
+    return d + " Z";
+}
+
+// The points of the curve y = f(x) from x = from to x = to, every half unit.
+template<typename Curve> std::vector<Point> trace(double from, double to, Curve f)
+{
+    std::vector<Point> points;
+    const int steps = static_cast<int>(std::lround(std::abs(to - from) * 2.0));
+    for (int i = 0; i <= steps; ++i) {
+        const double x = from + (to - from) * i / steps;
+        points.push_back({ x, f(x) });
+    }
+    return points;
+}
+
+// A vertical gradient in the card's units.
+std::string gradient(const char* id, double from, double to,
+    std::initializer_list<std::pair<double, std::string>> stops)
+{
+    std::string out = std::string("<linearGradient id=\"") + id
+        + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + number(from) + "\" x2=\"0\" y2=\""
+        + number(to) + "\">";
+    for (const auto& [offset, stop] : stops)
+        out += "<stop offset=\"" + number(offset) + "\" stop-color=\"" + stop + "\"/>";
+    return out + "</linearGradient>\n";
+}
+
+std::string element(const std::string& name, const std::string& attributes)
+{
+    return "<" + name + " " + attributes + "/>\n";
+}
+
+std::string attribute(const char* name, const std::string& value)
+{
+    return std::string(name) + "=\"" + value + "\" ";
+}
 } // namespace
 
 IndexedImage drawSplash()
@@ -318,14 +411,13 @@ IndexedImage drawSplash()
     return image;
 }
 
-RgbaImage drawIcon()
+RgbaImage drawIcon(int size)
 {
-    constexpr int size = 64;
-    constexpr int samples = 6;
-    constexpr double scale = 60.0 / cardHeight;
-    constexpr Point corner { 9.5, 1.0 };
-    constexpr Point shadowOffset { 3.0, 4.0 };
-    const Style style { 3.2, false };
+    // Six by six samples a pixel at 64 x 64, about as many samples in all at the other sizes.
+    const int samples = std::max(2, 384 / size);
+    const double zoom = size / 64.0;
+    const double scale = 60.0 * zoom / cardHeight;
+    const Point corner { 9.5 * zoom, 1.0 * zoom };
 
     RgbaImage image;
     image.width = size;
@@ -337,7 +429,7 @@ RgbaImage drawIcon()
                 for (int sx = 0; sx < samples; ++sx) {
                     const Point at { (x + (sx + 0.5) / samples - corner.x) / scale,
                         (y + (sy + 0.5) / samples - corner.y) / scale };
-                    const Paint paint = card(at, style);
+                    const Paint paint = card(at, iconStyle);
                     if (paint.t >= 0.0) {
                         const Rgb& a = iconColours[static_cast<int>(paint.a)];
                         const Rgb& b = iconColours[static_cast<int>(paint.b)];
@@ -349,7 +441,7 @@ RgbaImage drawIcon()
                     }
                     const double d = roundedBox({ at.x - shadowOffset.x, at.y - shadowOffset.y },
                         { 0, 0 }, { cardWidth, cardHeight }, 7.0);
-                    sum[3] += 0.35 * std::clamp(0.5 - d / 5.0, 0.0, 1.0);
+                    sum[3] += shadowAlpha * std::clamp(0.5 - d / 5.0, 0.0, 1.0);
                 }
             }
             const double alpha = sum[3] / (samples * samples);
@@ -362,6 +454,127 @@ RgbaImage drawIcon()
         }
     }
     return image;
+}
+
+std::string drawIconSvg()
+{
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
+                      "viewBox=\"0 0 64 64\">\n<defs>\n";
+    svg += gradient("sky", 36.0, 116.0,
+        { { 0.0, colour(Vga::Navy) }, { 0.6, colour(Vga::Purple) }, { 1.0, colour(Vga::Maroon) } });
+    // The lit left slope: blue at half strength at the top, gone 30 units lower.
+    svg += gradient("slope", 64.0, 94.0,
+        { { 0.0, colour(Vga::Navy, Vga::Blue, 0.5) }, { 1.0, colour(Vga::Navy) } });
+    svg += gradient("lake", horizon, horizon + 24.0,
+        { { 0.0, colour(Vga::Navy) }, { 1.0, colour(Vga::Navy, Vga::Black, 0.6) } });
+    svg += "<clipPath id=\"picture\"><rect x=\"6\" y=\"6\" width=\"84\" height=\"116\" "
+           "rx=\"3\"/></clipPath>\n</defs>\n";
+
+    // The card in its own units (96 x 128), placed on the canvas as drawIcon places it: 60
+    // pixels of 64 high, 9.5 from the left and 1 from the top.
+    svg += "<g transform=\"translate(9.5 1) scale(0.46875)\">\n";
+    svg += element("rect",
+        attribute("x", number(shadowOffset.x)) + attribute("y", number(shadowOffset.y))
+            + "width=\"96\" height=\"128\" rx=\"7\" "
+            + attribute("fill-opacity", number(shadowAlpha * 0.7)));
+    svg += element(
+        "rect", "width=\"96\" height=\"128\" rx=\"7\" " + attribute("fill", colour(Vga::Black)));
+    const double rim = iconStyle.outline;
+    svg += element("rect",
+        attribute("x", number(rim)) + attribute("y", number(rim))
+            + attribute("width", number(cardWidth - 2 * rim))
+            + attribute("height", number(cardHeight - 2 * rim)) + attribute("rx", number(7.0 - rim))
+            + attribute("fill", colour(Vga::White)));
+
+    svg += "<g clip-path=\"url(#picture)\">\n";
+    svg += element("rect", "x=\"6\" y=\"6\" width=\"84\" height=\"96\" fill=\"url(#sky)\"");
+    svg += element("circle", "cx=\"66\" cy=\"46\" r=\"17\" " + attribute("fill", colour(Vga::Red)));
+
+    // The mountain, its lit left slope, and the snow above the snow line: white on the
+    // left, silver on the right.
+    std::vector<Point> ridge = trace(6.0, 90.0, mountainTop);
+    std::vector<Point> outline = ridge;
+    outline.insert(outline.end(), { { 90, horizon }, { 6, horizon } });
+    svg += element("path", attribute("d", polygon(outline)) + attribute("fill", colour(Vga::Navy)));
+    std::vector<Point> slope = trace(6.0, 44.0, mountainTop);
+    slope.insert(slope.end(), { { 44, horizon }, { 6, horizon } });
+    svg += element("path", attribute("d", polygon(slope)) + "fill=\"url(#slope)\"");
+    std::vector<Point> snow;
+    for (const Point& p : ridge) {
+        if (p.y < snowLine(p.x))
+            snow.push_back(p);
+    }
+    const std::vector<Point> below = trace(snow.back().x, snow.front().x, snowLine);
+    snow.insert(snow.end(), below.begin(), below.end());
+    svg += element("path", attribute("d", polygon(snow)) + attribute("fill", colour(Vga::White)));
+    svg += "<clipPath id=\"shade\"><path d=\""
+        + polygon({ { 43.8, 60 }, { 96, 60 }, { 96, 90 }, { 52.8, 90 } }) + "\"/></clipPath>\n";
+    svg += element("path",
+        attribute("d", polygon(snow)) + attribute("fill", colour(Vga::Silver))
+            + "clip-path=\"url(#shade)\"");
+
+    // The shore, the lake and the sun's broken reflection in it.
+    std::vector<Point> shore = trace(6.0, 90.0, shoreLine);
+    shore.insert(shore.end(), { { 90, horizon + 2.0 }, { 6, horizon + 2.0 } });
+    svg += element("path", attribute("d", polygon(shore)) + attribute("fill", colour(Vga::Green)));
+    svg += element("rect",
+        attribute("y", number(horizon + 2.0)) + "x=\"6\" width=\"84\" height=\"20\" "
+            + "fill=\"url(#lake)\"");
+    for (int row = static_cast<int>(horizon) + 2; row < 122; ++row) {
+        const double halfWidth = 15.0 - (row + 0.5 - horizon) * 0.45;
+        if (row % 3 == 2 || halfWidth <= 0.0)
+            continue;
+        svg += element("rect",
+            attribute("x", number(66.0 - halfWidth)) + attribute("y", std::to_string(row))
+                + attribute("width", number(2.0 * halfWidth)) + "height=\"1\" "
+                + attribute("fill", colour(row % 3 == 0 ? Vga::Red : Vga::Maroon)));
+    }
+
+    // The cherry branch: a dark rim round a maroon core.
+    for (const bool core : { false, true }) {
+        for (const Stroke& s : branch) {
+            const double width = (s.widthFrom + s.widthTo) / 2.0 - (core ? 1.8 : 0.0);
+            if (width <= 0.0)
+                continue;
+            svg += element("line",
+                attribute("x1", number(s.from.x)) + attribute("y1", number(s.from.y))
+                    + attribute("x2", number(s.to.x)) + attribute("y2", number(s.to.y))
+                    + attribute("stroke", colour(core ? Vga::Maroon : Vga::Black))
+                    + attribute("stroke-width", number(width)) + "stroke-linecap=\"round\"");
+        }
+    }
+    for (const Point& bud : buds) {
+        svg += element("ellipse",
+            attribute("cx", number(bud.x)) + attribute("cy", number(bud.y))
+                + attribute("rx", number(1.6 / 1.2)) + "ry=\"1.6\" "
+                + attribute("fill", colour(Vga::Fuchsia)));
+    }
+    // Each blossom: five petals round a pink heart with a yellow eye.
+    constexpr double pi = 3.14159265358979323846;
+    for (const Blossom& b : blossoms) {
+        std::vector<Point> petals;
+        for (int i = 0; i < 60; ++i) {
+            const double angle = 2.0 * pi * i / 60.0;
+            const double r = b.size * (2.3 + 1.5 * std::abs(std::cos(2.5 * (angle - b.turn))));
+            petals.push_back(
+                { b.centre.x + r * std::cos(angle), b.centre.y + r * std::sin(angle) });
+        }
+        svg += element(
+            "path", attribute("d", polygon(petals)) + attribute("fill", colour(Vga::White)));
+        const std::pair<double, std::string> rings[] = {
+            { 2.0, colour(Vga::White, Vga::Fuchsia, 0.3) },
+            { 1.3, colour(Vga::Fuchsia) },
+            { 0.6, colour(Vga::Yellow) },
+        };
+        for (const auto& [radius, fill] : rings) {
+            svg += element("circle",
+                attribute("cx", number(b.centre.x)) + attribute("cy", number(b.centre.y))
+                    + attribute("r", number(radius * b.size)) + attribute("fill", fill));
+        }
+    }
+    svg += "</g>\n</g>\n</svg>\n";
+    return svg;
 }
 
 } // namespace mediagen

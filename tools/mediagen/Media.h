@@ -3,6 +3,7 @@
 #include "WavWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mediagen {
@@ -17,7 +18,12 @@ Sound wrongAnswerTone();
 
 // The 96 x 128 splash picture in the sixteen VGA colours.
 IndexedImage drawSplash();
-// The 64 x 64 program icon, the same card seen small.
-RgbaImage drawIcon();
+// The program icon, the same card seen small, `size` pixels square. The 64 x 64 one is the
+// program's own; the others are for the desktop's icon theme.
+RgbaImage drawIcon(int size = 64);
+// The sizes besides 64 that the desktop's icon theme gets.
+inline constexpr int themeIconSizes[] = { 48, 128, 256 };
+// The same icon as an SVG drawing on a 64 x 64 canvas.
+std::string drawIconSvg();
 
 } // namespace mediagen

@@ -1,6 +1,8 @@
 // kf_mediagen <data-dir> <image-dir>
-// Synthesises the game's music, sound effects, splash picture and icon. The output depends on
-// nothing but this program, so every run writes the same bytes.
+// Synthesises the game's music, sound effects, splash picture and icon (icon.png, 64 x 64),
+// and the icon at the other sizes of the desktop's icon theme (icon-48.png, icon-128.png,
+// icon-256.png, icon.svg). The output depends on nothing but this program, so every run writes
+// the same bytes.
 #include "Media.h"
 
 #include <cstdint>
@@ -41,6 +43,12 @@ int main(int argc, char** argv)
         writeFile(dataDir / "pi003.wav", mediagen::encodeWav(mediagen::wrongAnswerTone()));
         writeFile(imageDir / "splash.bmp", mediagen::encodeBmp16(mediagen::drawSplash()));
         writeFile(imageDir / "icon.png", mediagen::encodePng(mediagen::drawIcon()));
+        for (const int size : mediagen::themeIconSizes) {
+            writeFile(imageDir / ("icon-" + std::to_string(size) + ".png"),
+                mediagen::encodePng(mediagen::drawIcon(size)));
+        }
+        const std::string svg = mediagen::drawIconSvg();
+        writeFile(imageDir / "icon.svg", std::vector<std::uint8_t>(svg.begin(), svg.end()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kf_mediagen: %s\n", error.what());
         return 1;
