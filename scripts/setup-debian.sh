@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing the game need on Debian 12.
+# Installs what building, playing and testing the game, and building and checking its Debian
+# package, need on Debian 12.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     libbenchmark-dev
     at-spi2-core python3-pyatspi dbus dbus-x11
+    git debhelper dpkg-dev lintian desktop-file-utils appstream debootstrap
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, checks the formatting, builds with warnings as errors and with
-# AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, and runs
-# every test headless.
+# AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, checks
+# the Debian package, and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
@@ -17,6 +17,11 @@ cmake --build build/test --parallel "$(nproc)"
 # Short runs of the fuzz targets (clang, libFuzzer): a crash, a hang, a leak or a broken rule
 # fails the test run.
 bash scripts/fuzz.sh 20
+
+# The Debian package, about two minutes: built twice in two folders (the same bytes), its
+# files and Depends, lintian, desktop-file-validate and appstreamcli. The long form, with a
+# clean Debian 12 root, is scripts/check-package.sh without --quick.
+bash scripts/check-package.sh --quick
 
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
