@@ -3,7 +3,7 @@
 #
 # usage: scripts/check-package.sh [--quick]
 #
-# --quick (scripts/test.sh runs this part, about two minutes on two cores):
+# --quick (scripts/test.sh runs this, about two minutes on two cores):
 #   - builds the package twice, from two copies of the tree in two folders, the second a
 #     minute later in another time zone and with another umask, and compares the checksums;
 #   - its files, its Depends line, its time stamps, and no build folder named inside;
@@ -169,10 +169,10 @@ metainfo=$unpacked/usr/share/metainfo/$app_id.metainfo.xml
 check "desktop-file-validate: no error, warning or hint" \
     test -z "$(desktop-file-validate "$entry" 2>&1)" || desktop-file-validate "$entry"
 appstream=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
-check "appstreamcli validate --pedantic --no-net: no issue" \
+check "appstreamcli validate --pedantic --no-net: nothing to report" \
     test "$appstream" = "✔ Validation was successful." || echo "$appstream"
 appstream=$(appstreamcli validate-tree --pedantic --no-net "$unpacked" 2>&1)
-check "appstreamcli validate-tree finds the launchable desktop entry and no issue" \
+check "appstreamcli validate-tree finds the launchable desktop entry, nothing to report" \
     test "$appstream" = "✔ Validation was successful." || echo "$appstream"
 
 # ---- the files agree with each other ----
