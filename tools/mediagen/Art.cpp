@@ -323,7 +323,8 @@ constexpr Style iconStyle { 3.2, false };
 constexpr Point shadowOffset { 3.0, 4.0 };
 constexpr double shadowAlpha = 0.35;
 
-// Numbers for the SVG drawing: fixed point, at most two decimals, no locale.
+// Numbers for the SVG drawing: fixed point, at most two decimals, no locale. Adding 0.0 turns
+// a negative zero into zero.
 std::string number(double value)
 {
     char text[32];
@@ -332,7 +333,7 @@ std::string number(double value)
     std::string out(std::begin(text), error == std::errc() ? end : std::begin(text));
     while (out.find('.') != std::string::npos && (out.back() == '0' || out.back() == '.'))
         out.pop_back();
-    return out == "-0" ? "0" : out;
+    return out;
 }
 
 // Colour b laid over colour a with coverage t, as the raster pictures blend, as #rrggbb.
@@ -474,6 +475,7 @@ std::string drawIconSvg()
     // The card in its own units (96 x 128), placed on the canvas as drawIcon places it: 60
     // pixels of 64 high, 9.5 from the left and 1 from the top.
     svg += "<g transform=\"translate(9.5 1) scale(0.46875)\">\n";
+    // The raster shadow fades out over its edge; a flat one, a little lighter, looks alike.
     svg += element("rect",
         attribute("x", number(shadowOffset.x)) + attribute("y", number(shadowOffset.y))
             + "width=\"96\" height=\"128\" rx=\"7\" "
