@@ -43,33 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"
-        failures=$((failures + 1))
-        return 1
-    fi
-}
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
-finish() {
-    echo "$failures check(s) failed"
-    [ "$failures" -eq 0 ]
-    exit
-}
+source "$top/tests/install/checks.sh"
 same_lists() { # same_lists EXPECTED ACTUAL: equal, or the difference shown
     [ "$1" = "$2" ] || { diff <(echo "$1") <(echo "$2"); return 1; }
 }

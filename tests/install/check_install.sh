@@ -16,33 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"
-        failures=$((failures + 1))
-        return 1
-    fi
-}
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
-finish() {
-    echo "$failures check(s) failed"
-    [ "$failures" -eq 0 ]
-    exit
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # ---- the installed folder ----
 prefix="$work/ことのは 札" # a Japanese folder name with a space in it
