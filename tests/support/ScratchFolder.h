@@ -19,26 +19,29 @@ public:
             throw std::runtime_error("cannot make a scratch folder from " + pattern);
         path_ = pattern;
     }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        // A test may have left something inside read-only: open each folder before going in.
-        std::filesystem::permissions(
-            path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-             !ignored && it != std::filesystem::recursive_directory_iterator();
-             it.increment(ignored)) {
-            std::error_code again;
-            if (it->is_directory(again) && !it->is_symlink(again))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                    std::filesystem::perm_options::add, again);
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~ScratchFolder() { RemoveAll(path_); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    // Removes `path` with everything in it, also where a test left a folder inside read-only:
+    // each folder is opened before going in. A link is removed, never followed.
+    static void RemoveAll(const std::filesystem::path& path)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        if (fs::is_directory(fs::symlink_status(path, ignored))) {
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+            for (auto it = fs::recursive_directory_iterator(path, ignored);
+                 !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+                std::error_code again;
+                if (it->is_directory(again) && !it->is_symlink(again))
+                    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, again);
+            }
+        }
+        fs::remove_all(path, ignored);
+    }
+
     std::filesystem::path path_;
 };

@@ -64,8 +64,6 @@ protected:
     ~ProgramTest() override;
 
     std::filesystem::path DataFolder() const { return folder.path() / "data"; }
-    // The data folder as the build made it: the three media files and nothing else.
-    void RestoreDataFolder();
 
     ScratchFolder folder { "kf-program" };
     RecordingSound sounds;

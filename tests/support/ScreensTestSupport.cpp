@@ -62,7 +62,9 @@ ProgramTest::ProgramTest(Sound sound)
             },
     }
 {
-    RestoreDataFolder();
+    fs::create_directories(DataFolder());
+    for (const std::string& name : MediaNames())
+        fs::copy_file(BuiltMedia(name), DataFolder() / name);
 }
 
 ProgramTest::~ProgramTest()
@@ -79,26 +81,6 @@ ProgramTest::~ProgramTest()
         context.media.PlayMidi("");
         played->Flush();
     }
-}
-
-void ProgramTest::RestoreDataFolder()
-{
-    const fs::path data = DataFolder();
-    std::error_code ec;
-    // A test may have left the folder or something in it read-only.
-    if (fs::is_directory(fs::symlink_status(data, ec))) {
-        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(data, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-    }
-    fs::remove_all(data, ec);
-    ASSERT_FALSE(ec) << ec.message();
-    fs::create_directories(data);
-    for (const std::string& name : MediaNames())
-        fs::copy_file(BuiltMedia(name), data / name, fs::copy_options::overwrite_existing);
 }
 
 int main(int argc, char** argv)
