@@ -68,6 +68,10 @@ frmMain::frmMain(Context& context, QWidget* parent)
     TimerPass.setInterval(5000);
     TimerBonus.setInterval(1000);
     BGM_Check.setInterval(1000);
+    // Qt's default coarse timer may tick up to 5 % early: the pass window would close a
+    // quarter-second before its five seconds are up.
+    for (QTimer* timer : { &TimerInit, &TimerPass, &TimerBonus, &BGM_Check })
+        timer->setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmMain::TimerInit_Timer);
     connect(&TimerPass, &QTimer::timeout, this, &frmMain::TimerPass_Timer);
     connect(&TimerBonus, &QTimer::timeout, this, &frmMain::TimerBonus_Timer);
