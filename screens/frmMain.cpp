@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "Style.h"
+#include "WindowSystem.h"
 #include "frmAnswer.h"
 #include "frmTitle.h"
 
@@ -169,13 +170,20 @@ QLabel* frmMain::LabelFor(GameText target)
     return nullptr;
 }
 
+// The deal is never seen half done. On Wayland a hidden window is destroyed, and shown again
+// it is a new one, placed anew: there the window stays, and paints nothing until the deal is
+// done.
 void frmMain::HideWindow()
 {
-    hide();
+    if (ui::OnWayland())
+        setUpdatesEnabled(false);
+    else
+        hide();
 }
 
 void frmMain::ShowWindow()
 {
+    setUpdatesEnabled(true);
     repaint();
     show();
 }
