@@ -6,10 +6,11 @@ Runs a copy of the program under weston's headless backend, once with an X serve
 folder, socket, session bus and program folder. It takes screenshots into OUT_DIR and plays a
 whole game through the accessibility tree: the stage button, the start message, thirty
 answers, the end message, the answer list and back to the title window. It checks which
-window system the program chose, that it printed nothing at start, and that on native
-Wayland the game window stays the same window through the deal.
+window system the program chose, that it printed nothing, and on native Wayland that the
+game window stays the same window through the deal and that every window's app id is the
+id of the menu entry, APP_ID.
 
-usage: check_wayland.py PROGRAM DATA_DIR OUT_DIR [xwayland|wayland]
+usage: check_wayland.py PROGRAM DATA_DIR APP_ID OUT_DIR [xwayland|wayland]
 
 With no last argument both runs are made, each in a process of its own (the accessibility
 library keeps to the first session bus it meets).
@@ -103,7 +104,7 @@ def windows_kept_until_captioned(log, windows):
     return captioned == windows
 
 
-def play(mode, program, data_dir, out_dir):
+def play(mode, program, data_dir, app_id, out_dir):
     xwayland = mode == "xwayland"
     work = tempfile.mkdtemp(prefix="kf-wayland-")
     weston = bus = game = None
@@ -202,7 +203,8 @@ def play(mode, program, data_dir, out_dir):
         for question in range(1, 31):
             board = [b for b in named(walk(board_window), "push button")
                      if b.name != "パス" and showing(b)]
-            press(board[question % len(board)])
+            action = board[question % len(board)].queryAction()
+            action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
             if question < 30:
                 wait_for("question %d" % (question + 1),
                          lambda: "%d問目" % (question + 1) in labels_of(board_window))
@@ -223,6 +225,8 @@ def play(mode, program, data_dir, out_dir):
             shutil.copy2(errors_path, os.path.join(out_dir, "wayland-protocol.log"))
             check(windows_kept_until_captioned(read(errors_path), 3),
                   "the title and game windows keep their surfaces: the deal makes no new one")
+            ids = set(re.findall(r'set_app_id\("([^"]*)"\)', read(errors_path)))
+            check(ids == {app_id}, "every window's app id is %s (%s)" % (app_id, ids))
 
         game.send_signal(signal.SIGTERM)
         try:
@@ -242,13 +246,13 @@ def play(mode, program, data_dir, out_dir):
 
 
 def main():
-    program, data_dir, out_dir = sys.argv[1:4]
+    program, data_dir, app_id, out_dir = sys.argv[1:5]
     os.makedirs(out_dir, exist_ok=True)
-    if len(sys.argv) > 4:
-        return play(sys.argv[4], program, data_dir, out_dir)
+    if len(sys.argv) > 5:
+        return play(sys.argv[5], program, data_dir, app_id, out_dir)
     status = 0
     for mode in MODES:
-        status |= subprocess.call([sys.executable, __file__, program, data_dir, out_dir, mode])
+        status |= subprocess.call([sys.executable, __file__] + sys.argv[1:5] + [mode])
     print("all checks passed" if status == 0 else "some checks failed")
     return status
 
