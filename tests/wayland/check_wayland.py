@@ -73,7 +73,7 @@ class Shots:
         self.env, self.work, self.out_dir, self.mode = env, work, out_dir, mode
 
     def take(self, name):
-        time.sleep(0.5)  # the compositor's next frame
+        time.sleep(1.0)  # for the compositor to draw what changed (Xwayland's windows lag)
         folder = tempfile.mkdtemp(dir=self.work)
         try:
             subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, timeout=15,
@@ -218,8 +218,14 @@ def play(mode, program, data_dir, app_id, out_dir):
         back = wait_for("the answer list", answer_list)
         shots.take("answers")
         press(back)
-        wait_for("the title window again", title_window)
+        title = wait_for("the title window again", title_window)
         check(True, "back at the title window")
+        try:
+            wait_for("the title window alone", lambda: [
+                w.name for w in windows(the_app(desktop, game.pid))] == [title.name], limit=10)
+            check(True, "the game window and the answer list are gone")
+        except Fatal as error:
+            check(False, str(error))
         shots.take("title-again")
         if not xwayland:
             shutil.copy2(errors_path, os.path.join(out_dir, "wayland-protocol.log"))
