@@ -122,6 +122,7 @@ std::uint32_t SplitOpenWords(std::string_view text, std::vector<Word>& words)
 }
 
 } // namespace
+
 MciParse ParseMciCommand(std::string_view text)
 {
     MciParse result;
