@@ -44,8 +44,13 @@ def read(path):
 
 
 def start_weston(runtime, socket, xwayland, log):
+    # Without its animations, a screenshot shows no window that has already gone.
+    config = os.path.join(runtime, "weston.ini")
+    with open(config, "w") as f:
+        f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n")
     args = ["weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
-            "--socket=" + socket, "--debug", "--width=1024", "--height=768", "--log=" + log]
+            "--socket=" + socket, "--debug", "--width=1024", "--height=768", "--log=" + log,
+            "--config=" + config]
     if xwayland:
         # Xwayland binds its socket where every X server does.
         os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
@@ -73,7 +78,7 @@ class Shots:
         self.env, self.work, self.out_dir, self.mode = env, work, out_dir, mode
 
     def take(self, name):
-        time.sleep(1.0)  # for the compositor to draw what changed (Xwayland's windows lag)
+        time.sleep(1.0)  # for the compositor to draw what changed
         folder = tempfile.mkdtemp(dir=self.work)
         try:
             subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, timeout=15,
