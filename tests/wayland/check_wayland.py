@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """ことのは札 as a player sees it on a Wayland desktop.
 
-Runs a copy of the program under weston's headless backend, once with an X server beside it
-(weston's Xwayland, as GNOME and KDE start it) and once without. Each run has its own runtime
+Runs a copy of the program under weston's headless backend, with an X server beside it
+(weston's Xwayland, as GNOME and KDE start it), again so but without Qt's Wayland plugin (as
+the Debian package's own dependencies leave it), and without an X server. Each run has its own runtime
 folder, socket, session bus and program folder. It takes screenshots into OUT_DIR and plays a
 whole game through the accessibility tree: the stage button, the start message, thirty
 answers, the end message, the answer list and back to the title window. It checks which
@@ -10,9 +11,9 @@ window system the program chose, that it printed nothing, and on native Wayland 
 game window stays the same window through the deal and that every window's app id is the
 id of the menu entry, APP_ID.
 
-usage: check_wayland.py PROGRAM DATA_DIR APP_ID OUT_DIR [xwayland|wayland]
+usage: check_wayland.py PROGRAM DATA_DIR APP_ID OUT_DIR [xwayland|xwayland-bare|wayland]
 
-With no last argument both runs are made, each in a process of its own (the accessibility
+With no last argument every run is made, each in a process of its own (the accessibility
 library keeps to the first session bus it meets).
 """
 
@@ -31,7 +32,9 @@ from check_tree import (Fatal, check, end_group, failures, named, press, role,  
                         showing, start_group, start_session_bus, the_app, wait_for, walk,
                         windows)
 
-MODES = ("xwayland", "wayland")
+# xwayland-bare: as the Debian package's own dependencies leave it, without Qt's Wayland plugin.
+MODES = ("xwayland", "xwayland-bare", "wayland")
+QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 WAYLAND_DEBUG_LINE = re.compile(r"^\[\s*\d+\.\d+\]\s")
 
 
@@ -66,6 +69,21 @@ def start_weston(runtime, socket, xwayland, log):
             r"xserver listening on display (:\d+)", read(log)))
         display = found.group(1)
     return weston, display
+
+
+def hide_qt_wayland(work, folder):
+    """Makes Qt load its plugins from a folder of links to the system's, but for the Wayland
+    ones, as if qt6-wayland were not installed (qt.conf beside the program names it)."""
+    plugins = os.path.join(work, "qt-plugins")
+    for kind in os.listdir(QT_PLUGINS):
+        if kind.startswith("wayland-"):
+            continue
+        os.makedirs(os.path.join(plugins, kind))
+        for name in os.listdir(os.path.join(QT_PLUGINS, kind)):
+            if "wayland" not in name:
+                os.symlink(os.path.join(QT_PLUGINS, kind, name), os.path.join(plugins, kind, name))
+    with open(os.path.join(folder, "qt.conf"), "w") as f:
+        f.write("[Paths]\nPrefix = /usr\nPlugins = %s\n" % plugins)
 
 
 def platform_plugins(pid):
@@ -110,7 +128,7 @@ def windows_kept_until_captioned(log, windows):
 
 
 def play(mode, program, data_dir, app_id, out_dir):
-    xwayland = mode == "xwayland"
+    xwayland = mode.startswith("xwayland")
     work = tempfile.mkdtemp(prefix="kf-wayland-")
     weston = bus = game = None
     try:
@@ -120,6 +138,8 @@ def play(mode, program, data_dir, app_id, out_dir):
         for name in os.listdir(data_dir):
             if name != "score.dat":
                 shutil.copy2(os.path.join(data_dir, name), os.path.join(folder, "data", name))
+        if mode == "xwayland-bare":
+            hide_qt_wayland(work, folder)
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         socket = "kf-wayland-%d" % os.getpid()
