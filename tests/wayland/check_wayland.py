@@ -55,8 +55,10 @@ def start_weston(runtime, socket, xwayland, log):
             "--socket=" + socket, "--debug", "--width=1024", "--height=768", "--log=" + log,
             "--config=" + config]
     if xwayland:
-        # Xwayland binds its socket where every X server does.
-        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+        # Xwayland binds its socket where every X server does, open to all as they make it.
+        if not os.path.isdir("/tmp/.X11-unix"):
+            os.mkdir("/tmp/.X11-unix")
+            os.chmod("/tmp/.X11-unix", 0o1777)
         args.append("--xwayland")
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     for inherited in ("DISPLAY", "WAYLAND_DISPLAY"):
