@@ -10,6 +10,7 @@
 #include "SingleInstance.h"
 #include "Style.h"
 #include "TickCount.h"
+#include "WindowSystem.h"
 #include "frmInit.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 
 int main(int argc, char* argv[])
 {
+    ui::ChooseWindowSystem(argc, argv);
+    // On Wayland the window's app id, which the desktop matches with the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KF_DESKTOP_ENTRY));
     QApplication app(argc, argv);
     // The process ends only through the close handling of the title or game window.
     QApplication::setQuitOnLastWindowClosed(false);

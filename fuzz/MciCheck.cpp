@@ -42,12 +42,10 @@ Bytes TwoTracks()
 
 // --- Describing commands ------------------------------------------------------------------
 
-// A value as a word of a command: in quotes, unless it holds a quote itself (then it was
-// read as a plain word, and a plain word it stays).
+// A value as a word of a command: in quotes (only a file's path holds quotes itself, and
+// it is read back whole).
 std::string Word(const std::string& value)
 {
-    if (value.find('"') != std::string::npos)
-        return value;
     return '"' + value + '"';
 }
 
@@ -167,9 +165,11 @@ std::string CheckRewrite(std::string_view line)
     return {};
 }
 
-// Whatever a quoted value holds, it is only that value.
+// Whatever a quoted value holds, it is only that value; the path of a file to open may even
+// hold quotes, as a folder's name may.
 std::string CheckQuotedValue(std::string_view text)
 {
+    const std::string path(text);
     std::string value;
     std::copy_if(
         text.begin(), text.end(), std::back_inserter(value), [](char c) { return c != '"'; });
@@ -180,6 +180,7 @@ std::string CheckQuotedValue(std::string_view text)
         MciCommand expected;
     };
     const Case cases[] = {
+        { "open \"" + path + "\" type sequencer alias fz", { MciVerb::Open, path, "fz" } },
         { "open " + q + " type sequencer alias fz", { MciVerb::Open, value, "fz" } },
         { "open fz.mid type sequencer alias " + q, { MciVerb::Open, "fz.mid", value } },
         { "play " + q + " from 0", { MciVerb::Play, "", value } },
@@ -189,8 +190,10 @@ std::string CheckQuotedValue(std::string_view text)
     };
     for (const Case& c : cases) {
         // An empty value is a missing one.
-        const MciParse expected = value.empty() ? MciParse { MCIERR_MISSING_PARAMETER, {} }
-                                                : MciParse { 0, c.expected };
+        const bool missing = c.expected.alias.empty()
+            || (c.expected.verb == MciVerb::Open && c.expected.file.empty());
+        const MciParse expected
+            = missing ? MciParse { MCIERR_MISSING_PARAMETER, {} } : MciParse { 0, c.expected };
         const MciParse got = ParseMciCommand(c.command);
         if (!Same(got, expected))
             return Show(c.command) + " reads as " + Describe(got) + ", not as "

@@ -1,5 +1,7 @@
 #include "Style.h"
 
+#include "WindowSystem.h"
+
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -62,10 +64,11 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
     if (auto* no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("いいえ"));
     // A box as wide as its title needs, with room for the title bar's icon and buttons:
-    // a short message would otherwise leave the title cut off.
+    // a short message would otherwise leave the title cut off. On Wayland Qt draws the title
+    // bar itself, and needs more.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        constexpr int kTitleBarRoom = 110;
-        const int width = box.fontMetrics().horizontalAdvance(title) + kTitleBarRoom;
+        const int titleBarRoom = OnWayland() ? 170 : 110;
+        const int width = box.fontMetrics().horizontalAdvance(title) + titleBarRoom;
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
     }

@@ -33,6 +33,7 @@ frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     setTabOrder(txtAnswer, cmdTitle);
 
     TimerInit.setInterval(50);
+    TimerInit.setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmAnswer::TimerInit_Timer);
     Form_Load();
     txtAnswer->setFocus();

@@ -21,6 +21,8 @@ frmInit::frmInit(Context& context, QWidget* parent)
     setAutoFillBackground(true);
 
     Timer1.setInterval(3000);
+    // Qt's default coarse timer may tick up to 5 % early; the player sees every timer here.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmInit::Timer1_Timer);
     Timer1.start();
     Form_Load();

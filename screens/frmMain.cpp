@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "Style.h"
+#include "WindowSystem.h"
 #include "frmAnswer.h"
 #include "frmTitle.h"
 
@@ -68,6 +69,10 @@ frmMain::frmMain(Context& context, QWidget* parent)
     TimerPass.setInterval(5000);
     TimerBonus.setInterval(1000);
     BGM_Check.setInterval(1000);
+    // Qt's default coarse timer may tick up to 5 % early: the pass window would close a
+    // quarter-second before its five seconds are up.
+    for (QTimer* timer : { &TimerInit, &TimerPass, &TimerBonus, &BGM_Check })
+        timer->setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmMain::TimerInit_Timer);
     connect(&TimerPass, &QTimer::timeout, this, &frmMain::TimerPass_Timer);
     connect(&TimerBonus, &QTimer::timeout, this, &frmMain::TimerBonus_Timer);
@@ -165,13 +170,20 @@ QLabel* frmMain::LabelFor(GameText target)
     return nullptr;
 }
 
+// The deal is never seen half done. On Wayland a hidden window is destroyed, and shown again
+// it is a new one, placed anew: there the window stays, and paints nothing until the deal is
+// done.
 void frmMain::HideWindow()
 {
-    hide();
+    if (ui::OnWayland())
+        setUpdatesEnabled(false);
+    else
+        hide();
 }
 
 void frmMain::ShowWindow()
 {
+    setUpdatesEnabled(true);
     repaint();
     show();
 }

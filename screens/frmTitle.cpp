@@ -56,6 +56,7 @@ frmTitle::frmTitle(Context& context, QWidget* parent)
 
     // Running when the window loads, so that the fill comes about 50 ms after it opens.
     TimerInit.setInterval(50);
+    TimerInit.setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);
     Form_Load();
     cmdLevel[0]->setFocus();

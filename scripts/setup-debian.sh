@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     libbenchmark-dev
     at-spi2-core python3-pyatspi dbus dbus-x11
+    weston xwayland qt6-wayland
     git debhelper dpkg-dev lintian desktop-file-utils appstream debootstrap
 )
 

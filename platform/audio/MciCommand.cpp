@@ -32,8 +32,30 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Splits the command into words. A word that starts with a double quote runs to the
-// next double quote and may hold anything else; it must be followed by a blank or the end.
+// Reads the word that starts at `at` (not a blank) and moves `at` past it. A word that
+// starts with a double quote runs to the next double quote and may hold anything else; it
+// must be followed by a blank or the end. A plain word holds no quote.
+std::uint32_t ReadWord(std::string_view text, std::size_t& at, Word& word)
+{
+    if (text[at] == '"') {
+        const std::size_t close = text.find('"', at + 1);
+        if (close == std::string_view::npos)
+            return MCIERR_NO_CLOSING_QUOTE;
+        word.text.assign(text.substr(at + 1, close - at - 1));
+        word.quoted = true;
+        at = close + 1;
+        return at < text.size() && !IsBlank(text[at]) ? MCIERR_UNRECOGNIZED_KEYWORD : 0;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && !IsBlank(text[at])) {
+        if (text[at] == '"')
+            return MCIERR_UNRECOGNIZED_KEYWORD;
+        ++at;
+    }
+    word.text.assign(text.substr(start, at - start));
+    return 0;
+}
+
 std::uint32_t SplitWords(std::string_view text, std::vector<Word>& words)
 {
     std::size_t at = 0;
@@ -43,21 +65,8 @@ std::uint32_t SplitWords(std::string_view text, std::vector<Word>& words)
             continue;
         }
         Word word;
-        if (text[at] == '"') {
-            const std::size_t close = text.find('"', at + 1);
-            if (close == std::string_view::npos)
-                return MCIERR_NO_CLOSING_QUOTE;
-            word.text.assign(text.substr(at + 1, close - at - 1));
-            word.quoted = true;
-            at = close + 1;
-            if (at < text.size() && !IsBlank(text[at]))
-                return MCIERR_UNRECOGNIZED_KEYWORD;
-        } else {
-            const std::size_t start = at;
-            while (at < text.size() && !IsBlank(text[at]))
-                ++at;
-            word.text.assign(text.substr(start, at - start));
-        }
+        if (const std::uint32_t error = ReadWord(text, at, word); error != 0)
+            return error;
         words.push_back(std::move(word));
     }
     return 0;
@@ -68,13 +77,57 @@ bool IsKeyword(const Word& word, std::string_view keyword)
     return !word.quoted && EqualsIgnoringCase(word.text, keyword);
 }
 
+// The words after the file of an open command: "type sequencer alias <alias>".
+bool IsRestOfOpen(const std::vector<Word>& rest)
+{
+    return rest.size() == 4 && IsKeyword(rest[0], "type") && IsKeyword(rest[1], "sequencer")
+        && IsKeyword(rest[2], "alias");
+}
+
+// A file name may hold double quotes (a folder's name may), so the quoted file of an open
+// command runs to the quote after which the rest of the command reads as the rest of an open
+// command. At most one quote does: the rest holds no quote but those of a quoted alias, so it
+// holds none or two, and with two the command ends in a quote that leaves no rest. Trying
+// the last three quotes is therefore enough. Any other open command is split as any command.
+std::uint32_t SplitOpenWords(std::string_view text, std::vector<Word>& words)
+{
+    std::size_t at = 0;
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    Word verb;
+    if (at == text.size() || ReadWord(text, at, verb) != 0 || !IsKeyword(verb, "open"))
+        return SplitWords(text, words);
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    if (at == text.size() || text[at] != '"')
+        return SplitWords(text, words);
+    const std::size_t open = at;
+
+    std::size_t close = text.size();
+    for (int tried = 0; tried < 3; ++tried) {
+        close = text.rfind('"', close - 1);
+        if (close == open)
+            break;
+        std::vector<Word> rest;
+        const std::size_t after = close + 1;
+        if ((after == text.size() || IsBlank(text[after]))
+            && SplitWords(text.substr(after), rest) == 0 && IsRestOfOpen(rest)) {
+            words.push_back(std::move(verb));
+            words.push_back({ std::string(text.substr(open + 1, close - open - 1)), true });
+            words.insert(words.end(), rest.begin(), rest.end());
+            return 0;
+        }
+    }
+    return SplitWords(text, words);
+}
+
 } // namespace
 
 MciParse ParseMciCommand(std::string_view text)
 {
     MciParse result;
     std::vector<Word> words;
-    result.error = SplitWords(text, words);
+    result.error = SplitOpenWords(text, words);
     if (result.error != 0)
         return result;
 

@@ -10,7 +10,9 @@
 //
 // Keywords are read without regard to case, and any run of blanks separates words. A value
 // with blanks goes in double quotes; a quoted word is always a value, never a keyword, so
-// nothing inside quotes changes what the command does.
+// nothing inside quotes changes what the command does. A plain word holds no quote, and a
+// quoted one none but the file of open, since a file's path may: that file runs to the quote
+// after which the rest reads as "type sequencer alias <alias>", and only one quote can.
 
 #include <cstdint>
 #include <string>

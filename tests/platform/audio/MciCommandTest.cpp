@@ -41,6 +41,18 @@ TEST(MciCommand, ReadsTheCommandsTheGameSends)
             MciVerb::Open, "/tmp/; rm -rf ~ & play m|$(reboot)`id`.mid", "m" },
         { R"(open "open" type sequencer alias "alias")", MciVerb::Open, "open", "alias" },
         { R"(play "my song" from 0)", MciVerb::Play, "", "my song" },
+        // The file's path may hold quotes, since a folder's name may: it runs to the quote that
+        // leaves the rest of an open command.
+        { R"(open "/home/a "b"/bgm.mid" type sequencer alias midifile)", MciVerb::Open,
+            R"(/home/a "b"/bgm.mid)", "midifile" },
+        { R"(open """ type sequencer alias midifile)", MciVerb::Open, R"(")", "midifile" },
+        { R"(open ""alias"" type sequencer alias m)", MciVerb::Open, R"("alias")", "m" },
+        { R"(open "/x" type sequencer alias "y/bgm.mid" type sequencer alias m)", MciVerb::Open,
+            R"(/x" type sequencer alias "y/bgm.mid)", "m" },
+        { R"(open "/x" type sequencer alias "y/bgm.mid" type sequencer alias "m")", MciVerb::Open,
+            R"(/x" type sequencer alias "y/bgm.mid)", "m" },
+        { R"(open "/x"y" type sequencer alias " type sequencer alias m")", MciVerb::Open, R"(/x"y)",
+            " type sequencer alias m" },
         { R"(close "from 0")", MciVerb::Close, "", "from 0" },
     };
     for (const Case& c : cases) {
@@ -88,7 +100,12 @@ TEST(MciCommand, AnythingElseGetsItsErrorNumber)
         { "status m", MCIERR_MISSING_PARAMETER },
         { R"(open "x.mid)", MCIERR_NO_CLOSING_QUOTE },
         { R"(open "x.mid"type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
-        { R"(open ""alias"" type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(open "x"y.mid type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(open "x.mid" type sequencer alias m")", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(open "x.mid" type sequencer alias "m)", MCIERR_NO_CLOSING_QUOTE },
+        { R"(open "x.mid" "type" sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(open x"y.mid type sequencer alias m)", MCIERR_UNRECOGNIZED_KEYWORD },
+        { R"(close mid"file)", MCIERR_UNRECOGNIZED_KEYWORD },
         { "open x.mid alias m", MCIERR_UNRECOGNIZED_KEYWORD },
         { "open x.mid type waveaudio alias m", MCIERR_UNRECOGNIZED_KEYWORD },
         { "open x.mid type sequencer alias m shareable", MCIERR_UNRECOGNIZED_KEYWORD },
