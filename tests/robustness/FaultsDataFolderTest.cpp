@@ -142,9 +142,10 @@ const FolderCase kCases[] = {
         },
         { S, E }, Kept::NewBest, false, WriteFault::None,
         [](const Scene& s) {
-            EXPECT_EQ(ReadBytes(s.elsewhere / "score.dat"), kOldScores)
-                << "the file the link led to is left as it was";
-            EXPECT_FALSE(fs::is_symlink(s.score)) << "the save replaces the link itself";
+            EXPECT_TRUE(fs::is_symlink(s.score)) << "the link is kept";
+            EXPECT_EQ(ParseScoreFile(ReadBytes(s.elsewhere / "score.dat").value_or("")),
+                s.state->BestScore)
+                << "the save went through the link";
             EXPECT_EQ(s.state->BestScore[1], 30000) << "the scores were read through it";
         } },
     { "ScoreFileLinksToNothing",
