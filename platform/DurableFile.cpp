@@ -4,7 +4,9 @@ namespace platform {
 
 std::filesystem::path SavingFile(const std::filesystem::path& file)
 {
-    auto name = u8"." + file.filename().u8string() + u8".kotonohafuda-save";
+    std::filesystem::path name = ".";
+    name += file.filename();
+    name += ".kotonohafuda-save";
     return file.parent_path() / name;
 }
 

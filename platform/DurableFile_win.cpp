@@ -72,7 +72,7 @@ bool WriteAll(HANDLE file, const std::string& bytes, const WriteThrough& write)
     const WriteCall system = [file](const char* data, std::size_t size) -> std::ptrdiff_t {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-        return ::WriteFile(file, data, chunk, &written, nullptr) ? written : -1;
+        return ::WriteFile(file, data, chunk, &written, nullptr) ? std::ptrdiff_t { written } : -1;
     };
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -50,12 +50,20 @@ TEST_F(DurableSave, TwoSaversRacingIntoOneFolderNeverTearTheFile)
     Process b(kSaver, { file, "B", std::to_string(kSaves) });
     // While they race, every look at the file finds one whole save.
     int looks = 0;
+    int busy = 0;
     while (!a.Ended() || !b.Ended()) {
-        const std::string bytes = ReadAll(file);
+        std::ifstream in(file, std::ios::binary);
+        // Windows may refuse to open a file at the moment it is being replaced.
+        if (!in) {
+            ++busy;
+            continue;
+        }
+        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
         ASSERT_TRUE(WholeSave(bytes))
             << "look " << looks << " found " << bytes.size() << " bytes: " << bytes.substr(0, 16);
         ++looks;
     }
+    RecordProperty("busy", busy);
     RecordProperty("looks", looks);
     EXPECT_EQ(a.Wait(), 0) << "every save of A went through";
     EXPECT_EQ(b.Wait(), 0) << "every save of B went through";
