@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,14 +23,13 @@ TEST(InstanceLock, OneCopyPerTargetOfAnyNameAndTheNextStartsWhenItEnds)
         SCOPED_TRACE(target.string());
         auto first = std::make_unique<platform::InstanceLock>(target);
         ASSERT_FALSE(first->AnotherInstanceRunning());
-        platform::InstanceLock second(target);
-        EXPECT_TRUE(second.AnotherInstanceRunning());
+        auto second = std::make_unique<platform::InstanceLock>(target);
+        EXPECT_TRUE(second->AnotherInstanceRunning());
         platform::InstanceLock elsewhere(target / "another");
         EXPECT_FALSE(elsewhere.AnotherInstanceRunning()) << "another target is another lock";
         first.reset();
-        second.~InstanceLock();
-        new (&second) platform::InstanceLock(target);
-        EXPECT_FALSE(second.AnotherInstanceRunning()) << "the lock went with its holder";
+        second = std::make_unique<platform::InstanceLock>(target);
+        EXPECT_FALSE(second->AnotherInstanceRunning()) << "the lock went with its holder";
     }
 }
 
