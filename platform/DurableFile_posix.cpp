@@ -49,6 +49,9 @@ int OpenLockedSavingFile(const fs::path& saving, bool wait)
     for (;;) {
         const int fd = ::open(
             saving.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode);
+        // A link planted under the program's own name is taken away, never followed.
+        if (fd < 0 && errno == ELOOP && ::unlink(saving.c_str()) == 0)
+            continue;
         if (fd < 0)
             return -1;
         Fd owned(fd);
@@ -58,8 +61,8 @@ int OpenLockedSavingFile(const fs::path& saving, bool wait)
         while (locked != 0 && errno == EINTR);
         if (locked != 0 && errno == EWOULDBLOCK)
             return -1;
-        struct stat opened {
-        }, named {};
+        struct stat opened { };
+        struct stat named { };
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
             return -1;
         if (::lstat(saving.c_str(), &named) == 0 && named.st_dev == opened.st_dev

@@ -269,4 +269,18 @@ TEST(DurableReplace, AnExistingFileKeepsItsPermissions)
     EXPECT_EQ(info.st_mode & 0777, 0644U);
 }
 
+// A link planted under the new file's name is taken away, never written through.
+TEST(DurableReplace, ALinkUnderTheNewFilesNameIsNeverFollowed)
+{
+    ScratchFolder scratch("kf-planted");
+    const fs::path file = scratch.path() / "score.dat";
+    const fs::path victim = scratch.path() / "victim.txt";
+    std::ofstream(victim) << "the player's own";
+    fs::create_symlink(victim, platform::SavingFile(file));
+    ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(platform::SavingFile(file))));
+}
+
 } // namespace
