@@ -7,6 +7,7 @@
 #include "Folders.h"
 #include "ProgramEnd.h"
 #include "Random.h"
+#include "ScoreFileOnDisk.h"
 #include "SingleInstance.h"
 #include "Style.h"
 #include "TickCount.h"
@@ -37,8 +38,8 @@ int main(int argc, char* argv[])
         .words = {},
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
-        .media = M_Function(folders.appPath, sound),
-        .scoreFile = { folders.scoreFile, folders.playerFolder },
+        .media = M_Function(folders.mediaFolder, sound),
+        .scoreFile = platform::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
         .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
         // At once: no further handler runs, nothing is saved, no destructor waits on anything.
         .terminate = [] { std::_Exit(0); },

@@ -12,6 +12,7 @@
 #include "HighScores.h"
 #include "ModalWatcher.h"
 #include "Random.h"
+#include "ScoreFileOnDisk.h"
 #include "TickCount.h"
 #include "frmAnswer.h"
 
@@ -27,7 +28,7 @@ public:
     BenchProgram()
     {
         modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 20260101 });
-        std::filesystem::remove(context.scoreFile.path);
+        std::filesystem::remove(ScoreFilePath());
         LoadHighScores(
             context.state, context.scoreFile, [](const std::string&, const std::string&) {});
         answerer->onDialog = [](QDialog* dialog) {
@@ -40,6 +41,10 @@ public:
     }
     // No more answering: its polls would count as the program's wake-ups.
     void StopAnswering() { answerer.reset(); }
+    static std::filesystem::path ScoreFilePath()
+    {
+        return platform::ExecutableDirectory() / "data" / "score.dat";
+    }
 
     platform::SoundSystem sound;
     SeededRandom rnd { 20260101 };
@@ -49,7 +54,7 @@ public:
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
         .media = M_Function(platform::ExecutableDirectory(), sound),
-        .scoreFile = std::filesystem::path(platform::ExecutableDirectory()) / "data" / "score.dat",
+        .scoreFile = platform::ScoreFileOnDisk(ScoreFilePath()),
         .anotherInstanceRunning = [] { return false; },
         .terminate = [] { std::_Exit(1); },
     };

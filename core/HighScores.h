@@ -4,14 +4,12 @@
 // line 4 a check value, their 32-bit sum.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <utility>
 
 #include "GameState.h"
 
@@ -33,31 +31,24 @@ using Scores = std::array<std::int32_t, kStageCount>;
 // Shows a modal message box with a warning icon and an OK button; returns once dismissed.
 using WarningBox = std::function<void(const std::string& text, const std::string& title)>;
 
-// Where the best scores are kept, and how they reach the disk.
-struct ScoreFile {
-    using Write = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
-
-    // A plain path stands for a file in a folder installed with the program.
-    ScoreFile(std::filesystem::path file, bool playerFolder = false, Write writer = {})
-        : path(std::move(file))
-        , makeFolder(playerFolder)
-        , write(std::move(writer))
-    { }
-
-    std::filesystem::path path;
-    // The folder is the player's own data folder, made (mode 0700, with any missing parents)
-    // when a save first needs it. Otherwise the folder is installed with the program and never
-    // made by it.
-    bool makeFolder = false;
-    // Every write of the file goes through here; empty for the system's write. Tests put
-    // failing writes in its place.
-    Write write;
+// What the file holds when it is read.
+struct ScoreFileContents {
+    enum class Found { Bytes, Missing, Unreadable };
+    Found found = Found::Missing;
+    std::string bytes; // the file's first bytes, when found
 };
 
-// The name of the new file a save writes beside the score file before it renames it over the
-// old one. A save cut off by a kill leaves this one file behind, which the next save or the
-// next start clears away; no other file of the folder is ever touched.
-std::filesystem::path SavingFile(const std::filesystem::path& scoreFile);
+// Where the best scores are kept: the platform gives the real file (platform/ScoreFileOnDisk.h),
+// a test a store of its own.
+struct ScoreFile {
+    // The file's first `limit` bytes at most, or that it is missing or cannot be read.
+    std::function<ScoreFileContents(std::size_t limit)> read;
+    // Puts `bytes` in place of the file in one step, so that whatever happens either the old
+    // or the new file is there, whole. False when the new file could not be put in place.
+    std::function<bool(const std::string& bytes)> replace;
+    // Clears away what a save cut off by a kill left behind, and nothing else.
+    std::function<void()> clearLeftover;
+};
 
 // The exact bytes of a score file holding these scores.
 std::string FormatScoreFile(const Scores& scores);
@@ -66,9 +57,9 @@ std::optional<Scores> ParseScoreFile(std::string_view bytes);
 
 // Reads the file into state.BestScore. A missing file gives 10000 for every stage and is
 // created at once; a damaged or unreadable one gives the same defaults after the warning, and
-// is left as it is. The new file of a save that was cut off is cleared away.
+// is left as it is. What a save that was cut off left behind is cleared away.
 void LoadHighScores(GameState& state, const ScoreFile& file, const WarningBox& warn);
 
 // Replaces the file with the current best scores in one step: either the old or the new file
-// is on disk, whatever happens. On failure the player is warned and false is returned.
+// is kept, whatever happens. On failure the player is warned and false is returned.
 bool SaveHighScores(const GameState& state, const ScoreFile& file, const WarningBox& warn);

@@ -2,6 +2,7 @@
 
 #include "GameState.h"
 #include "HighScores.h"
+#include "ScoreFileOnDisk.h"
 
 #include <fstream>
 #include <iterator>
@@ -58,10 +59,11 @@ std::string CheckLoad(std::string_view bytes, const std::filesystem::path& scrat
     state.BestScore = { -7, -7, -7 };
     int warnings = 0;
     std::string warningText;
-    LoadHighScores(state, file, [&](const std::string& text, const std::string&) {
-        ++warnings;
-        warningText = text;
-    });
+    LoadHighScores(
+        state, platform::ScoreFileOnDisk(file), [&](const std::string& text, const std::string&) {
+            ++warnings;
+            warningText = text;
+        });
 
     std::string failure;
     const Scores defaults { kDefaultBestScore, kDefaultBestScore, kDefaultBestScore };

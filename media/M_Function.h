@@ -12,16 +12,17 @@ class SoundServices;
 
 class M_Function {
 public:
-    // `appPath` is the folder the program's data names hang from, `sound` the services the
+    // `folder` is the folder the program's data names hang from, `sound` the services the
     // effects and the music are played through.
-    M_Function(std::string appPath, platform::SoundServices& sound);
+    M_Function(std::filesystem::path folder, platform::SoundServices& sound);
 
-    // The program's folder with exactly one trailing separator.
+    // The program's folder with exactly one trailing separator (a backslash on Windows, "/"
+    // elsewhere), as UTF-8 on Windows and as the system's own bytes elsewhere.
     const std::string& GetAppPath() const { return appPath_; }
 
     // The file that GetAppPath() followed by a data name ("data\\bgm.mid") stands for. The
-    // backslashes of the data name separate folders; the program's folder is taken as it is,
-    // whatever characters its name holds.
+    // backslashes of the data name separate folders; the program's folder is taken as the
+    // path it was given, whatever characters its name holds.
     std::filesystem::path NativePath(const std::string& path) const;
 
     // Plays a WAV file: mode 0 loops in the background, a mode above 0 plays once in the
@@ -39,6 +40,7 @@ public:
 private:
     std::uint32_t Mci(const std::string& command, char* buffer = nullptr, unsigned length = 0);
 
+    std::filesystem::path folder_;
     std::string appPath_;
     platform::SoundServices& sound_;
 };

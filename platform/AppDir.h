@@ -1,7 +1,9 @@
 #pragma once
-#include <string>
+#include <filesystem>
 
 namespace platform {
-// The folder that holds the running executable, without a trailing separator.
-std::string ExecutableDirectory();
+// The folder that holds the running executable.
+std::filesystem::path ExecutableDirectory();
+// What the portable program's one-copy lock is taken on: the running executable's own file.
+std::filesystem::path ExecutableLockTarget();
 } // namespace platform

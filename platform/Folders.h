@@ -5,17 +5,18 @@
 
 #include <filesystem>
 #include <functional>
-#include <string>
 
 namespace platform {
 
 struct ProgramFolders {
-    // What GetAppPath answers, ending with one "/": the data names ("data\\bgm.mid") are
-    // taken from here.
-    std::string appPath;
+    // The folder GetAppPath answers: the data names ("data\\bgm.mid") are taken from here.
+    std::filesystem::path mediaFolder;
+    // Empty when there is nowhere to keep the best scores: every save then fails.
     std::filesystem::path scoreFile;
-    // The score file's folder is the player's own, made (mode 0700) when first needed.
+    // The score file's folder is the player's own, made (private to the player) when first
+    // needed.
     bool playerFolder = false;
+    // Empty when there is nothing to lock: every copy starts.
     std::filesystem::path lockTarget;
 };
 
@@ -23,12 +24,19 @@ using Getenv = std::function<const char*(const char*)>;
 
 // The portable layout: the media and the score file in data/ beside the program, and one
 // running copy per program file.
-ProgramFolders PortableFolders(const std::string& programFolder);
+ProgramFolders PortableFolders(const std::filesystem::path& programFolder);
 // Installed for every user: the media in data/ under `mediaRoot`, the best scores in the
-// player's data folder ($XDG_DATA_HOME/kotonohafuda, by default ~/.local/share/kotonohafuda),
-// and one running copy per player.
-ProgramFolders PlayerFolders(const std::string& mediaRoot, const Getenv& getenv);
+// player's data folder, and one running copy per player. On POSIX the folder is
+// $XDG_DATA_HOME/kotonohafuda, by default ~/.local/share/kotonohafuda; on Windows
+// %LOCALAPPDATA%\kotonohafuda. A home that is not an absolute folder gives no folder at all:
+// the scores cannot be kept, and nothing is locked.
+ProgramFolders PlayerFolders(const std::filesystem::path& mediaRoot, const Getenv& getenv);
 // The layout this build was configured with, for the running program.
 ProgramFolders InstalledFolders();
+
+// The folder under which each player's program data goes, or nothing when the player has no
+// absolute one. On Windows the environment is read in the system's own wide form, so `getenv`
+// goes unused there.
+std::filesystem::path PlayerDataHome(const Getenv& getenv);
 
 } // namespace platform

@@ -1,63 +1,70 @@
+// The score file's format and what loading and saving do with it, over a store in memory: the
+// real disk and its failures are the platform's tests (tests/platform/ScoreFileOnDiskTest.cpp).
+
 #include "HighScores.h"
 #include "GameState.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-std::string ReadBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
+// A score file in memory that records what was done to it and fails when told to.
+struct MemoryStore {
+    ScoreFileContents::Found found = ScoreFileContents::Found::Missing;
+    std::string bytes;
+    bool replaceFails = false;
+    std::vector<std::string> calls;
 
-void WriteBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+    void Put(std::string b)
+    {
+        found = ScoreFileContents::Found::Bytes;
+        bytes = std::move(b);
+    }
+
+    ScoreFile File()
+    {
+        return {
+            .read =
+                [this](std::size_t limit) {
+                    calls.push_back("read");
+                    return ScoreFileContents { found, bytes.substr(0, limit) };
+                },
+            .replace =
+                [this](const std::string& b) {
+                    calls.push_back("replace");
+                    if (replaceFails)
+                        return false;
+                    Put(b);
+                    return true;
+                },
+            .clearLeftover = [this] { calls.push_back("clear"); },
+        };
+    }
+};
 
 class HighScoresTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(dir / "data");
-        file = dir / "data" / "score.dat";
-    }
-
     WarningBox Recorder()
     {
         return [this](const std::string& text, const std::string& title) {
             warnings.push_back(title + ": " + text);
         };
     }
-    int Leftovers() const
-    {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(dir / "data"))
-            n += e.path().filename() != "score.dat";
-        return n;
-    }
 
-    ScratchFolder scratch { "kf-scores" };
-    const fs::path dir = scratch.path();
-    fs::path file;
+    MemoryStore store;
     std::vector<std::string> warnings;
 };
 
 const std::string kDamaged = "エラー: ハイスコアのデータが壊れています。ハイスコアを初期化します。";
 const std::string kNotSaved = "エラー: ハイスコアを保存できませんでした。";
+const Scores kDefaults { 10000, 10000, 10000 };
 
-TEST(ScoreFile, ExactBytes)
+TEST(ScoreFileFormat, ExactBytes)
 {
     if (ScoreMask != 0x2B6E5C93)
         GTEST_SKIP() << "built with another mask";
@@ -67,7 +74,7 @@ TEST(ScoreFile, ExactBytes)
         "728660867\r\n728660867\r\n728660867\r\n728639907\r\n");
 }
 
-TEST(ScoreFile, RoundTripsAnyScoresWhoseSumFits)
+TEST(ScoreFileFormat, RoundTripsAnyScoresWhoseSumFits)
 {
     const Scores cases[] = { { 0, 0, 0 }, { 10000, 10000, 10000 }, { -5, -2147483000, 7 },
         { 110250, 2147000000, -1 }, { 2147483647, 0, 0 }, { -2147483647 - 1, 0, 0 } };
@@ -81,17 +88,19 @@ TEST(ScoreFile, RoundTripsAnyScoresWhoseSumFits)
 TEST_F(HighScoresTest, MissingFileGivesDefaultsAndIsCreatedAtOnce)
 {
     GameState state;
-    LoadHighScores(state, file, Recorder());
+    LoadHighScores(state, store.File(), Recorder());
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(state.BestScore, (Scores { 10000, 10000, 10000 }));
-    EXPECT_EQ(ReadBytes(file), FormatScoreFile({ 10000, 10000, 10000 }));
+    EXPECT_EQ(state.BestScore, kDefaults);
+    EXPECT_EQ(store.bytes, FormatScoreFile(kDefaults));
+    EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read", "replace" }))
+        << "what a cut-off save left is cleared before the file is read";
 }
 
 TEST_F(HighScoresTest, ValidAndConsistentlyEditedFilesAreUsed)
 {
     GameState state;
-    WriteBytes(file, FormatScoreFile({ 1, 2, 3 }) + "junk after the fourth line\r\n");
-    LoadHighScores(state, file, Recorder());
+    store.Put(FormatScoreFile({ 1, 2, 3 }) + "junk after the fourth line\r\n");
+    LoadHighScores(state, store.File(), Recorder());
     EXPECT_EQ(state.BestScore, (Scores { 1, 2, 3 }));
 
     // A hand edit that keeps the check value in step is accepted, with blanks and LF alone.
@@ -100,10 +109,12 @@ TEST_F(HighScoresTest, ValidAndConsistentlyEditedFilesAreUsed)
     for (char c : edited)
         if (c != '\r')
             relaxed += c == '\n' ? std::string(" \n") : std::string(1, c);
-    WriteBytes(file, relaxed);
-    LoadHighScores(state, file, Recorder());
+    store.Put(relaxed);
+    LoadHighScores(state, store.File(), Recorder());
     EXPECT_EQ(state.BestScore, (Scores { 50000, 60000, 70000 }));
     EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "replace"), 0)
+        << "a good file is only read";
 }
 
 TEST_F(HighScoresTest, DamagedFilesWarnGiveDefaultsAndStayUntouched)
@@ -127,89 +138,54 @@ TEST_F(HighScoresTest, DamagedFilesWarnGiveDefaultsAndStayUntouched)
     };
     for (const std::string& bytes : cases) {
         warnings.clear();
-        WriteBytes(file, bytes);
+        store.calls.clear();
+        store.Put(bytes);
         GameState state;
         state.BestScore = { 1, 1, 1 };
-        LoadHighScores(state, file, Recorder());
+        LoadHighScores(state, store.File(), Recorder());
         EXPECT_EQ(warnings, std::vector<std::string> { kDamaged }) << testing::PrintToString(bytes);
-        EXPECT_EQ(state.BestScore, (Scores { 10000, 10000, 10000 }));
-        EXPECT_EQ(ReadBytes(file), bytes) << "the damaged file is left as it was";
+        EXPECT_EQ(state.BestScore, kDefaults);
+        EXPECT_EQ(store.bytes, bytes) << "the damaged file is left as it was";
+        EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read" }));
     }
 }
 
-TEST_F(HighScoresTest, UnreadablePlacesCountAsDamaged)
+TEST_F(HighScoresTest, AnUnreadableFileCountsAsDamaged)
 {
-    fs::create_directory(file);
+    store.found = ScoreFileContents::Found::Unreadable;
     GameState state;
-    LoadHighScores(state, file, Recorder());
+    LoadHighScores(state, store.File(), Recorder());
     EXPECT_EQ(warnings, std::vector<std::string> { kDamaged });
-    EXPECT_EQ(state.BestScore, (Scores { 10000, 10000, 10000 }));
-    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(state.BestScore, kDefaults);
+    EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read" }));
 }
 
-TEST_F(HighScoresTest, FailedSavesKeepTheOldFileAndTellThePlayer)
+TEST_F(HighScoresTest, AFailedSaveTellsThePlayerAndAGoodOneIsReadBack)
 {
     GameState state;
     state.BestScore = { 11111, 22222, 33333 };
-    const std::string old = FormatScoreFile({ 1, 2, 3 });
+    store.Put(FormatScoreFile({ 1, 2, 3 }));
+    store.replaceFails = true;
+    EXPECT_FALSE(SaveHighScores(state, store.File(), Recorder()));
+    EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
+    EXPECT_EQ(store.bytes, FormatScoreFile({ 1, 2, 3 }));
 
-    // A full disk: the write fails half-way.
-    WriteBytes(file, old);
-    const auto noSpace = [](int, const void*, std::size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    };
-    EXPECT_FALSE(SaveHighScores(state, ScoreFile(file, false, noSpace), Recorder()));
-    EXPECT_EQ(ReadBytes(file), old);
-    EXPECT_EQ(Leftovers(), 0) << "no temporary file is left behind";
+    // A missing file that cannot be made: the defaults, and the player is told once.
+    warnings.clear();
+    MemoryStore nowhere;
+    nowhere.replaceFails = true;
+    GameState fresh;
+    LoadHighScores(fresh, nowhere.File(), Recorder());
+    EXPECT_EQ(fresh.BestScore, kDefaults);
+    EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
 
-    // A read-only score file is not overwritten.
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(SaveHighScores(state, file, Recorder()));
-        EXPECT_EQ(ReadBytes(file), old);
-    }
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-
-    // No data folder at all.
-    EXPECT_FALSE(SaveHighScores(state, dir / "missing" / "score.dat", Recorder()));
-    EXPECT_EQ(warnings.front(), kNotSaved);
-    EXPECT_EQ(warnings.size(), ::geteuid() != 0 ? 3U : 2U);
-
-    EXPECT_TRUE(SaveHighScores(state, file, Recorder()));
-    LoadHighScores(state, file, Recorder());
-    EXPECT_EQ(state.BestScore, (Scores { 11111, 22222, 33333 }));
-}
-
-TEST_F(HighScoresTest, AWriterKilledMidSaveLeavesTheOldFile)
-{
-    const std::string old = FormatScoreFile({ 1, 2, 3 });
-    WriteBytes(file, old);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Write half of the new file, then die before it can replace the old one.
-        const auto halfThenDie = [](int fd, const void* data, std::size_t size) -> ssize_t {
-            const ssize_t n = ::write(fd, data, size / 2);
-            ::kill(::getpid(), SIGKILL);
-            return n;
-        };
-        GameState state;
-        state.BestScore = { 4, 5, 6 };
-        SaveHighScores(state, ScoreFile(file, false, halfThenDie),
-            [](const std::string&, const std::string&) {});
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(ReadBytes(file), old);
-    EXPECT_EQ(Leftovers(), 1) << "the killed save left its new file behind";
-    GameState state;
-    LoadHighScores(state, file, Recorder());
+    warnings.clear();
+    store.replaceFails = false;
+    EXPECT_TRUE(SaveHighScores(state, store.File(), Recorder()));
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(state.BestScore, (Scores { 1, 2, 3 }));
-    EXPECT_EQ(Leftovers(), 0) << "the next start clears it away";
+    GameState next;
+    LoadHighScores(next, store.File(), Recorder());
+    EXPECT_EQ(next.BestScore, state.BestScore);
 }
 
 } // namespace

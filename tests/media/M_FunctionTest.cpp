@@ -96,4 +96,20 @@ TEST(GetAppPath, AFolderNamedWithABackslashIsKeptAsItIs)
     EXPECT_EQ(sound.wav.back(), "/home/player/games\\kana/data/pi003.wav");
 }
 
+// The files are found from the folder's path; the sound services get the path as text.
+TEST(GetAppPath, AFolderOfAnyNameIsJoinedAsAPath)
+{
+    RecordingSound sound;
+    for (const char8_t* name : { u8"/home/山田/ことのは 札", u8"/srv/games/かな and space" }) {
+        const std::filesystem::path folder(name);
+        M_Function media(folder, sound);
+        const std::string text(reinterpret_cast<const char*>(name));
+        EXPECT_EQ(media.GetAppPath(), text + "/");
+        EXPECT_EQ(
+            media.NativePath(media.GetAppPath() + "data\\bgm.mid"), folder / "data" / "bgm.mid");
+        media.PlaySoundFile(media.GetAppPath() + "data\\pi002.wav", 1);
+        EXPECT_EQ(sound.wav.back(), text + "/data/pi002.wav");
+    }
+}
+
 } // namespace

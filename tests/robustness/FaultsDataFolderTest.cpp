@@ -10,6 +10,7 @@
 
 #include "GameState.h"
 #include "HighScores.h"
+#include "ScoreFileOnDisk.h"
 #include "frmTitle.h"
 
 #include <QLabel>
@@ -32,7 +33,7 @@ struct FaultyDisk {
     WriteFault fault = WriteFault::None;
     int writes = 0;
 
-    ssize_t Write(int fd, const void* data, std::size_t size)
+    std::ptrdiff_t Write(const char* data, std::size_t size, const platform::WriteCall& write)
     {
         ++writes;
         switch (fault) {
@@ -41,7 +42,7 @@ struct FaultyDisk {
             return -1;
         case WriteFault::NoSpaceAfterHalf:
             if (writes == 1)
-                return ::write(fd, data, size / 2);
+                return write(data, size / 2);
             errno = ENOSPC;
             return -1;
         case WriteFault::IoError:
@@ -56,7 +57,7 @@ struct FaultyDisk {
         case WriteFault::None:
             break;
         }
-        return ::write(fd, data, size);
+        return write(data, size);
     }
 };
 
@@ -141,9 +142,10 @@ const FolderCase kCases[] = {
         },
         { S, E }, Kept::NewBest, false, WriteFault::None,
         [](const Scene& s) {
-            EXPECT_EQ(ReadBytes(s.elsewhere / "score.dat"), kOldScores)
-                << "the file the link led to is left as it was";
-            EXPECT_FALSE(fs::is_symlink(s.score)) << "the save replaces the link itself";
+            EXPECT_TRUE(fs::is_symlink(s.score)) << "the link is kept";
+            EXPECT_EQ(ParseScoreFile(ReadBytes(s.elsewhere / "score.dat").value_or("")),
+                s.state->BestScore)
+                << "the save went through the link";
             EXPECT_EQ(s.state->BestScore[1], 30000) << "the scores were read through it";
         } },
     { "ScoreFileLinksToNothing",
@@ -217,8 +219,10 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     if (::testing::Test::HasFatalFailure())
         return;
     disk.fault = c.fault;
-    context.scoreFile.write
-        = [this](int fd, const void* data, std::size_t size) { return disk.Write(fd, data, size); };
+    context.scoreFile = platform::ScoreFileOnDisk(scene.score, false,
+        [this](const char* data, std::size_t size, const platform::WriteCall& write) {
+            return disk.Write(data, size, write);
+        });
     const std::string before = Fingerprint(scene.score);
 
     Watch();
@@ -248,7 +252,6 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
         }
     }
 
-    context.scoreFile.write = {};
     switch (kept) {
     case Kept::Untouched:
         EXPECT_EQ(Fingerprint(scene.score), before);

@@ -55,7 +55,7 @@ class WholeGame : public ProgramTest {
 protected:
     using ProgramTest::ProgramTest;
 
-    fs::path ScoreFile() const { return context.scoreFile.path; }
+    fs::path ScoreFile() const { return DataFolder() / "score.dat"; }
     // Entries of the data folder that are neither media files nor the score file: the
     // leftovers of a save that was not cleared away.
     std::vector<std::string> Strays() const;

@@ -12,6 +12,7 @@
 #include "GameState.h"
 #include "HighScores.h"
 #include "KillSaveSequence.h"
+#include "ScoreFileOnDisk.h"
 
 #include "ScratchFolder.h"
 
@@ -141,7 +142,7 @@ std::set<std::string> LeftoverNames(const fs::path& dir)
 // The one name a save writes its new file under.
 bool IsTempName(const std::string& name)
 {
-    return name == SavingFile("score.dat").filename().string();
+    return name == platform::SavingFile("score.dat").filename().string();
 }
 
 TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
@@ -161,7 +162,7 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
     const WarningBox warn = [&](const std::string&, const std::string&) { ++warnings; };
     GameState state;
     state.BestScore = KillSaveScores(0);
-    ASSERT_TRUE(SaveHighScores(state, file, warn));
+    ASSERT_TRUE(SaveHighScores(state, platform::ScoreFileOnDisk(file), warn));
 
     Figures figures;
     std::uint32_t onDisk = 0; // the step whose scores the file holds
@@ -219,7 +220,7 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
 
         // The next start reads the file as it is and clears away what killed saves left.
         state.BestScore = { -1, -1, -1 };
-        LoadHighScores(state, file, warn);
+        LoadHighScores(state, platform::ScoreFileOnDisk(file), warn);
         ASSERT_EQ(warnings, 0) << "after kill " << kill;
         ASSERT_EQ(state.BestScore, *scores) << "after kill " << kill;
         leftovers = LeftoverNames(dir.path());

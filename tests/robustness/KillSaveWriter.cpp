@@ -10,6 +10,7 @@
 #include "GameState.h"
 #include "HighScores.h"
 #include "KillSaveSequence.h"
+#include "ScoreFileOnDisk.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     if (::getppid() == 1)
         return 2; // the test has gone already
 
-    const ScoreFile file(argv[1]);
+    const ScoreFile file = platform::ScoreFileOnDisk(argv[1]);
     const auto first = static_cast<std::uint32_t>(std::stoul(argv[2]));
     const WarningBox warn = [](const std::string& text, const std::string&) {
         std::fprintf(stderr, "killsave_writer: %s\n", text.c_str());

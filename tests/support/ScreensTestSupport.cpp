@@ -2,6 +2,8 @@
 
 #include "ScreensTest.h"
 
+#include "ScoreFileOnDisk.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -49,8 +51,8 @@ ProgramTest::ProgramTest(Sound sound)
         .words = {},
         .rnd = rnd,
         .tickCount = [this] { return now; },
-        .media = M_Function(folder.path().string(), ChooseSound(sounds, played)),
-        .scoreFile = folder.path() / "data" / "score.dat",
+        .media = M_Function(folder.path(), ChooseSound(sounds, played)),
+        .scoreFile = platform::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
         .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
         .terminate =
             [this] {

@@ -1,18 +1,26 @@
 // The one-copy lock, taken by probe processes on targets of each test's own: the program's
 // file (a copy of the probe, locking itself as the portable program does) and a player's data
-// folder that does not exist yet.
+// folder that does not exist yet; the lock's failures and odd targets; the folders of each
+// layout; and what a save keeps of the file it replaces.
 
+#include "DurableFile.h"
 #include "Folders.h"
 #include "ScratchFolder.h"
+#include "SingleInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -132,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Lock, SingleInstance, ::testing::Values(false, true),
 TEST(Folders, PortableKeepsEverythingBesideTheProgram)
 {
     const platform::ProgramFolders f = platform::PortableFolders("/home/a/games\\kana");
-    EXPECT_EQ(f.appPath, "/home/a/games\\kana/");
+    EXPECT_EQ(f.mediaFolder, "/home/a/games\\kana");
     EXPECT_EQ(f.scoreFile, "/home/a/games\\kana/data/score.dat")
         << "the folder's name kept as it is";
     EXPECT_FALSE(f.playerFolder);
@@ -160,11 +168,119 @@ TEST(Folders, InstalledForEveryUserKeepsTheScoresInThePlayersFolder)
         const platform::ProgramFolders f
             = platform::PlayerFolders("/usr/share/games/kotonohafuda", getenv);
         SCOPED_TRACE(c.dataHome != nullptr ? c.dataHome : "(unset)");
-        EXPECT_EQ(f.appPath, "/usr/share/games/kotonohafuda/");
+        EXPECT_EQ(f.mediaFolder, "/usr/share/games/kotonohafuda");
         EXPECT_EQ(f.scoreFile, fs::path(c.folder) / "score.dat");
         EXPECT_TRUE(f.playerFolder);
         EXPECT_EQ(f.lockTarget, c.folder) << "one copy per player";
     }
+}
+
+// A home that is not an absolute folder gives no folder: the scores are not kept relative to
+// wherever the program was started, and nothing is locked, so the game starts.
+TEST(Folders, ARelativeHomeGivesNoFolderAtAll)
+{
+    const struct {
+        const char* dataHome;
+        const char* home;
+    } cases[] = { { nullptr, "relative/home" }, { "relative/data", "." }, { "", "~" } };
+    for (const auto& c : cases) {
+        const auto getenv = [&](const char* name) -> const char* {
+            return std::string(name) == "XDG_DATA_HOME" ? c.dataHome
+                : std::string(name) == "HOME"           ? c.home
+                                                        : nullptr;
+        };
+        SCOPED_TRACE(c.home);
+        const platform::ProgramFolders f
+            = platform::PlayerFolders("/usr/share/games/kotonohafuda", getenv);
+        EXPECT_EQ(f.scoreFile, fs::path());
+        EXPECT_EQ(f.lockTarget, fs::path());
+        platform::InstanceLock lock(f.lockTarget);
+        EXPECT_FALSE(lock.AnotherInstanceRunning());
+    }
+}
+
+// Only the system's "would block" means another copy holds the lock; a file system without
+// locks (a network home with no lock service) must not keep the game from starting.
+TEST(InstanceLockErrors, OnlyWouldBlockMeansAnotherCopy)
+{
+    ScratchFolder scratch("kf-lockerror");
+    const fs::path target = scratch.path() / "program";
+    std::ofstream(target) << "a program file";
+    const struct {
+        int error;
+        bool another;
+    } cases[] = { { 0, false }, { EWOULDBLOCK, true }, { ENOLCK, false }, { EOPNOTSUPP, false },
+        { EINVAL, false }, { EBADF, false } };
+    for (const auto& c : cases) {
+        platform::InstanceLock lock(target, [&] { return c.error; });
+        EXPECT_EQ(lock.AnotherInstanceRunning(), c.another) << std::strerror(c.error);
+    }
+}
+
+// A FIFO, a socket or a device where the lock is taken is not waited on; the game starts.
+// Each is tried in a child that an alarm ends if the lock hangs.
+TEST(InstanceLockTargets, WhatIsNoFileNorFolderNeitherHangsNorBlocks)
+{
+    ScratchFolder scratch("kf-locktarget");
+    const fs::path fifo = scratch.path() / "kotonohafuda";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = scratch.path() / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const fs::path link = scratch.path() / "link-to-fifo";
+    fs::create_symlink(fifo, link);
+
+    for (const fs::path& target : { fifo, socketPath, link, fs::path("/dev/null") }) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            platform::InstanceLock lock(target);
+            ::_exit(lock.AnotherInstanceRunning() ? 3 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << target << " hung the start";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << target;
+    }
+    ::close(sock);
+}
+
+// The replaced file keeps the permissions the player gave it; a new one is readable by all.
+TEST(DurableReplace, AnExistingFileKeepsItsPermissions)
+{
+    ScratchFolder scratch("kf-perms");
+    const fs::path file = scratch.path() / "score.dat";
+    for (const mode_t mode : { 0600U, 0640U, 0604U, 0664U }) {
+        std::ofstream(file) << "old";
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+        struct stat info { };
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+    }
+    fs::remove(file);
+    ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+    struct stat info { };
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644U);
+}
+
+// A link planted under the new file's name is taken away, never written through.
+TEST(DurableReplace, ALinkUnderTheNewFilesNameIsNeverFollowed)
+{
+    ScratchFolder scratch("kf-planted");
+    const fs::path file = scratch.path() / "score.dat";
+    const fs::path victim = scratch.path() / "victim.txt";
+    std::ofstream(victim) << "the player's own";
+    fs::create_symlink(victim, platform::SavingFile(file));
+    ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(platform::SavingFile(file))));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+namespace platform {
+
 bool MakePrivateFolders(const std::filesystem::path& dir)
 {
     std::filesystem::path made;
@@ -14,3 +16,5 @@ bool MakePrivateFolders(const std::filesystem::path& dir)
     std::error_code ec;
     return std::filesystem::is_directory(dir, ec);
 }
+
+} // namespace platform

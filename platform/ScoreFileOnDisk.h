@@ -1,0 +1,23 @@
+#pragma once
+// The score file on the disk, as core's ScoreFile.
+
+#include "DurableFile.h"
+#include "HighScores.h"
+
+#include <filesystem>
+
+namespace platform {
+
+// The best scores kept in `file`, saved with ReplaceDurably. When `playerFolder` is set, the
+// folder is the player's own data folder and is made (private to the player, with any missing
+// parents) when a save first needs it; otherwise it is installed with the program and never
+// made by it. A score file that is a link stays one: the save replaces the file it leads to.
+// An empty `file` is nowhere: nothing is read, and every save fails.
+ScoreFile ScoreFileOnDisk(
+    std::filesystem::path file, bool playerFolder = false, WriteThrough write = {});
+
+// Where a save into `file` puts its new file: the file a link at `file` finally leads to, or
+// `file` itself when it is no link or leads to nothing.
+std::filesystem::path FileBehindLinks(const std::filesystem::path& file);
+
+} // namespace platform
