@@ -312,7 +312,7 @@ TEST_F(Layout, BoldTextHasTheSameWeightAtEveryScale)
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     environment.insert(QStringLiteral("KF_BOLD_INK_REPORT"), QString::fromStdString(report));
     scaled.setProcessEnvironment(environment);
-    scaled.setProcessChannelMode(QProcess::ForwardedChannels);
+    scaled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     scaled.start(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--gtest_filter=Layout.BoldTextHasTheSameWeightAtEveryScale") });
     ASSERT_TRUE(scaled.waitForFinished(60'000));
