@@ -65,7 +65,7 @@ namespace {
 using namespace faults;
 
 // Qt's caches of drawn glyphs go on filling, ever more slowly, for a couple of hundred games
-// even after FillGlyphCache (150 to 260 bytes a game at first): the long run measures after
+// even after FillGlyphCache (up to 260 bytes a game at first): the long run measures after
 // that, and holds the heap to kMaxBytesPerGame; a shorter run measures after a fifth of its
 // games and allows kMaxFillingBytesPerGame. Either catches a kilobyte lost for every tune.
 constexpr int kLongRunWarmUp = 200;
