@@ -49,15 +49,15 @@ std::string Word(const std::string& value)
     return '"' + value + '"';
 }
 
-// The words of a command: a keyword, or else the value it takes from the command.
-struct Part {
+// The slots of a command, one a word: a keyword, or else the value it takes from the command.
+struct Slot {
     const char* keyword = nullptr;
     const std::string MciCommand::*value = nullptr;
 };
 
-std::vector<Part> Shape(MciVerb verb)
+std::vector<Slot> Shape(MciVerb verb)
 {
-    constexpr Part file { nullptr, &MciCommand::file }, alias { nullptr, &MciCommand::alias };
+    constexpr Slot file { nullptr, &MciCommand::file }, alias { nullptr, &MciCommand::alias };
     switch (verb) {
     case MciVerb::Open:
         return { { "open" }, file, { "type" }, { "sequencer" }, { "alias" }, alias };
@@ -77,7 +77,7 @@ std::vector<Part> Shape(MciVerb verb)
 // quotedKeyword (if any) in quotes too.
 std::string Write(const MciCommand& c, std::size_t quotedKeyword = std::string::npos)
 {
-    const std::vector<Part> shape = Shape(c.verb);
+    const std::vector<Slot> shape = Shape(c.verb);
     std::string text;
     for (std::size_t i = 0; i < shape.size(); ++i) {
         text += i == 0 ? "" : " ";
@@ -156,7 +156,7 @@ std::string CheckRewrite(std::string_view line)
         return Show(line) + " reads as " + Describe(first) + " but written out as "
             + Show(rewritten) + " reads as " + Describe(second);
     // Any one keyword in quotes is a value where a keyword must stand.
-    const std::vector<Part> shape = Shape(first.command.verb);
+    const std::vector<Slot> shape = Shape(first.command.verb);
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const std::string quoted = Write(first.command, i);
         if (shape[i].keyword != nullptr && ParseMciCommand(quoted).error == 0)

@@ -177,9 +177,11 @@ void HeavyButton::paintEvent(QPaintEvent* event)
 
 namespace {
 
-// Gives every character of a text box the outline pen that HeavyLabel strokes its text with.
-// The document itself is left alone: the format is laid over each block as it is drawn, so
-// text the player types is drawn the same way.
+// Gives every character of a text box the regular face and the outline pen that HeavyLabel
+// strokes its text with. The stroke goes round the regular outlines, as HeavyLabel's does:
+// round outlines that are already bold it would make bold twice over. The document itself is
+// left alone: the format is laid over each block as it is drawn, so text the player types is
+// drawn the same way.
 class HeavyTextFormat : public QSyntaxHighlighter {
 public:
     HeavyTextFormat(QTextDocument* document, const QFont& font, const QColor& ink)
@@ -187,6 +189,7 @@ public:
     {
         QFont plain = font;
         plain.setBold(false);
+        format_.setFontWeight(QFont::Normal);
         format_.setTextOutline(QPen(
             ink, QFontInfo(plain).pixelSize() / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }

@@ -27,8 +27,8 @@ std::uint64_t SteadyMilliseconds()
 
 } // namespace
 
-struct SoundSystem::Parts {
-    explicit Parts(const Clock& clock)
+struct SoundSystem::Impl {
+    explicit Impl(const Clock& clock)
         : engine(clock)
         , sequencer(clock, engine)
     { }
@@ -40,14 +40,14 @@ struct SoundSystem::Parts {
 };
 
 SoundSystem::SoundSystem(Clock clock)
-    : parts_(std::make_unique<Parts>(clock ? std::move(clock) : Clock(&SteadyMilliseconds)))
+    : impl_(std::make_unique<Impl>(clock ? std::move(clock) : Clock(&SteadyMilliseconds)))
 { }
 
 SoundSystem::~SoundSystem() = default;
 
 int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
 {
-    AudioEngine& engine = parts_->engine;
+    AudioEngine& engine = impl_->engine;
     if (path == nullptr) {
         engine.StopEffect();
         return 1;
@@ -74,8 +74,8 @@ std::uint32_t SoundSystem::mciSendStringA(
     std::string answer;
     std::uint32_t result = 0;
     {
-        std::lock_guard lock(parts_->sequencerMutex);
-        result = RunMciCommand(parts_->sequencer, command != nullptr ? command : "", answer);
+        std::lock_guard lock(impl_->sequencerMutex);
+        result = RunMciCommand(impl_->sequencer, command != nullptr ? command : "", answer);
     }
     if (returnBuffer != nullptr && returnLength > 0) {
         const std::size_t length = std::min<std::size_t>(answer.size(), returnLength - 1);
@@ -87,17 +87,17 @@ std::uint32_t SoundSystem::mciSendStringA(
 
 void SoundSystem::Flush()
 {
-    parts_->engine.Flush();
+    impl_->engine.Flush();
 }
 
 bool SoundSystem::DeviceOpen() const
 {
-    return parts_->engine.DeviceOpen();
+    return impl_->engine.DeviceOpen();
 }
 
 std::string SoundSystem::SoundFonts() const
 {
-    return parts_->engine.SoundFonts();
+    return impl_->engine.SoundFonts();
 }
 
 } // namespace platform

@@ -58,6 +58,48 @@ bool LoadSdl()
     return true;
 }
 
+// FluidSynth starts libinstpatch for each synthesiser it makes, and SDL2_mixer makes one for
+// every tune it loads; deleting the synthesiser closes libinstpatch again. The library counts
+// its users, and each time the count comes back from zero it makes its property descriptions
+// anew without having freed the old ones: about 1.8 KB for every tune loaded, for as long as
+// the program runs. The sound thread holds one use of its own while the mixer is initialised,
+// so the count never falls to zero between tunes. The library comes with the mixer's MIDI
+// support and is only looked up, never loaded: without it there is nothing to hold.
+class InstPatchUse {
+public:
+    void Hold()
+    {
+        if (held_)
+            return;
+        void* library = ::dlopen("libinstpatch-1.0.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (library == nullptr)
+            return;
+        const auto init = reinterpret_cast<void (*)()>(::dlsym(library, "ipatch_init"));
+        close_ = reinterpret_cast<void (*)()>(::dlsym(library, "ipatch_close"));
+        if (init == nullptr || close_ == nullptr) {
+            ::dlclose(library);
+            return;
+        }
+        library_ = library;
+        init();
+        held_ = true;
+    }
+
+    void Release()
+    {
+        if (!held_)
+            return;
+        close_();
+        ::dlclose(library_);
+        held_ = false;
+    }
+
+private:
+    void* library_ = nullptr;
+    void (*close_)() = nullptr;
+    bool held_ = false;
+};
+
 constexpr int kEffectChannel = 0;
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
@@ -87,6 +129,7 @@ SDL_RWops* ReadOnlyStream(const SharedBytes& bytes)
 
 struct AudioEngine::Sdl {
     bool mixerInitialised = false;
+    InstPatchUse instPatch;
     bool open = false;
     std::optional<std::uint64_t> failedAt;
     bool failureReported = false;
@@ -322,8 +365,10 @@ void AudioEngine::Run()
     }
     if (sdl.open)
         CloseDevice(sdl);
-    if (sdl.mixerInitialised)
+    if (sdl.mixerInitialised) {
         g_sdl.Mix_Quit();
+        sdl.instPatch.Release();
+    }
     if (g_sdl.loaded)
         g_sdl.SDL_TLSCleanup(); // SDL's per-thread error text, which SDL frees only for its own
                                 // threads
@@ -446,6 +491,7 @@ bool AudioEngine::OpenDevice(Sdl& sdl)
     if (!sdl.mixerInitialised) {
         sdl.mixerInitialised = true;
         g_sdl.Mix_Init(MIX_INIT_MID);
+        sdl.instPatch.Hold(); // after Mix_Init, which may be what loads FluidSynth
         // SDL_mixer would otherwise pick the first General MIDI SoundFont it finds, which
         // may be a far larger one that takes much longer to load for every sequence.
         // SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 still overrides this.

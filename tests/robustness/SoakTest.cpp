@@ -1,10 +1,15 @@
 // Many whole games in one process, through the real windows and the real sound layer, with
 // the game's clock and the sound layer's clock in the test's hands. Every game asks its 30
 // questions and ends on the title window, every best score is on disk as it is in play, the
-// windows do not pile up, nothing leaks, and the memory the process holds levels off: after
-// the last game it is within 5 % of what it was after game 10.
+// windows do not pile up, nothing leaks, and nothing grows: once the warm-up games are over,
+// the heap in use grows by no more than a bound a game, and resident memory stays within 5 %
+// of what it was after the warm-up.
 //
-// 100 games in the test run; KF_SOAK_GAMES=200 for the long run (scripts/soak.sh).
+// Every game loads the tune at its start, and some play it out and load it again. A growth of
+// a kilobyte or so for each tune loaded is the size of fault this is there to catch: it hides
+// inside a percentage of the heap, but not inside a bound per game.
+//
+// 100 games in the test run; KF_SOAK_GAMES=1000 for the long run (scripts/soak.sh).
 
 #include "FaultsTest.h"
 
@@ -18,7 +23,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -57,8 +64,14 @@ namespace {
 
 using namespace faults;
 
-constexpr int kBaselineGame = 10;
-constexpr double kMaxGrowth = 0.05;
+// Qt's caches of drawn glyphs go on filling, ever more slowly, for a couple of hundred games
+// even after FillGlyphCache (up to 260 bytes a game at first): the long run measures after
+// that, and holds the heap to kMaxBytesPerGame; a shorter run measures after a fifth of its
+// games and allows kMaxFillingBytesPerGame. Either catches a kilobyte lost for every tune.
+constexpr int kLongRunWarmUp = 200;
+constexpr double kMaxBytesPerGame = 64;
+constexpr double kMaxFillingBytesPerGame = 512;
+constexpr double kMaxResidentGrowth = 0.05;
 
 struct Memory {
     long residentKiB = 0; // /proc/self/statm
@@ -87,14 +100,19 @@ Memory Measure()
     return m;
 }
 
-// Qt keeps every glyph it has drawn, in each size, for the life of the process. A long
-// session fills that cache once with the kanji and readings of the three stages (about 2 MB,
-// filling over some hundreds of games, as the answer list shows only its first lines). It is
-// filled here before the first game, so that what the soak measures is what the game holds.
+// Qt keeps every glyph it has drawn, in each size and at each fraction of a pixel it was
+// placed at, for the life of the process. A long session fills that cache once with the kanji
+// and readings of the three stages (about 2 MB, filling over some hundreds of games, as the
+// answer list shows only its first lines). It is filled here before the first game, so that
+// what the soak measures is what the game holds: every word in the labels' sizes, and in the
+// answer list's text box as its first lines place them (after "Q1 " and the rest, each of a
+// width of its own, and wrapped where the box wraps them).
 void FillGlyphCache()
 {
+    constexpr int kShownQuestions = 6; // before the answer list is scrolled
     QImage image(800, 60, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
+    QString answerLines;
     for (const qreal size : { 27.75, 24.0, 18.0, 15.75 }) {
         painter.setFont(ui::Mincho(size));
         for (std::int16_t stage = 0; stage < kStageCount; ++stage) {
@@ -107,6 +125,22 @@ void FillGlyphCache()
             }
         }
     }
+    for (std::int16_t stage = 0; stage < kStageCount; ++stage) {
+        for (const WordPair& w : StageWords(stage)) {
+            for (int question = 1; question <= kShownQuestions; ++question)
+                answerLines += QStringLiteral("Q%1 %2 ・・・ %3\n")
+                                   .arg(question)
+                                   .arg(QString::fromUtf8(w.yomi), QString::fromUtf8(w.kanji));
+        }
+    }
+    // As wide as the answer list's, which wraps a long line before its kanji.
+    QPlainTextEdit box(answerLines);
+    box.setFont(ui::Mincho(15.75));
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::KeepBold(&box);
+    box.resize(ui::Px(5415), box.fontMetrics().lineSpacing() * 2 * (box.blockCount() + 2));
+    box.show();
+    box.repaint();
 }
 
 class Soak : public WholeGameWithSound { };
@@ -115,7 +149,10 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
 {
     const char* asked_for = std::getenv("KF_SOAK_GAMES");
     const int games = asked_for != nullptr ? std::atoi(asked_for) : 100;
-    ASSERT_GT(games, kBaselineGame) << "KF_SOAK_GAMES must be more than " << kBaselineGame;
+    const bool longRun = games >= 2 * kLongRunWarmUp;
+    const int warmUp = longRun ? kLongRunWarmUp : std::max(10, games / 5 / 10 * 10);
+    const double maxBytesPerGame = longRun ? kMaxBytesPerGame : kMaxFillingBytesPerGame;
+    ASSERT_GE(games, 20) << "KF_SOAK_GAMES must be at least 20";
 
     std::mt19937 dice(20261213);
     const auto roll = [&](unsigned sides) { return static_cast<unsigned>(dice() % sides); };
@@ -125,18 +162,32 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
         const Answer a = r < 75 ? Answer::Right : r < 88 ? Answer::Wrong : Answer::Pass;
         return Move { a, 300 + roll(9000) };
     };
-    // Now and then a timer of the game window runs out before the answer comes.
-    const Between timers = [&](frmMain& game, int) {
-        switch (roll(12)) {
+    // The tune the game started is loaded before the first answer (the sound thread could
+    // otherwise drop a start that the game's end makes pointless), and now and then it plays
+    // out and is loaded again. Now and then a timer of the game window runs out before the
+    // answer comes.
+    int loads = 0;
+    const Between timers = [&](frmMain& game, int question) {
+        if (question == 0) {
+            played->Flush();
+            ++loads;
+        }
+        switch (roll(40)) {
         case 0:
+        case 1:
+        case 2:
             game.TimerBonus_Timer();
             break;
-        case 1:
+        case 3:
+        case 4:
+        case 5:
             game.TimerPass_Timer();
             break;
-        case 2:
+        case 6:
             audioNow += 70'000; // the tune has played out
             game.BGM_Check_Timer();
+            played->Flush();
+            ++loads;
             break;
         default:
             break;
@@ -174,9 +225,11 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
         ASSERT_EQ(QApplication::topLevelWidgets().size(), windows) << "no window is left over";
 
         if (g % 10 == 0 || g == games) {
+            // The last effect may still be playing, its sound held; measured without it.
+            played->sndPlaySoundA(nullptr, 0);
             played->Flush();
             last = Measure();
-            if (g == kBaselineGame)
+            if (g == warmUp)
                 baseline = last;
             std::printf("soak: after game %d resident %ld KiB, heap in use %zu bytes\n", g,
                 last.residentKiB, last.heapBytes);
@@ -187,23 +240,24 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
     EXPECT_EQ(terminated, 0);
     EXPECT_EQ(Strays(), std::vector<std::string> {});
 
-    const auto Growth = [](double before, double after) { return (after - before) / before; };
-    const double resident
-        = Growth(static_cast<double>(baseline.residentKiB), static_cast<double>(last.residentKiB));
-    const double heap
-        = Growth(static_cast<double>(baseline.heapBytes), static_cast<double>(last.heapBytes));
-    std::printf("soak: %d games in %.1f s; after game %d -> after game %d: resident %ld -> %ld "
-                "KiB (%+.2f %%), heap in use %zu -> %zu bytes (%+.2f %%)\n",
-        games, seconds, kBaselineGame, games, baseline.residentKiB, last.residentKiB,
-        resident * 100.0, baseline.heapBytes, last.heapBytes, heap * 100.0);
+    const int measured = games - warmUp;
+    const double resident = static_cast<double>(last.residentKiB - baseline.residentKiB)
+        / static_cast<double>(baseline.residentKiB);
+    const double heapPerGame
+        = (static_cast<double>(last.heapBytes) - static_cast<double>(baseline.heapBytes))
+        / measured;
+    std::printf("soak: %d games, %d tunes loaded, in %.1f s; after game %d -> after game %d: "
+                "resident %ld -> %ld KiB (%+.2f %%), heap in use %zu -> %zu bytes (%+.1f bytes "
+                "a game)\n",
+        games, loads, seconds, warmUp, games, baseline.residentKiB, last.residentKiB,
+        resident * 100.0, baseline.heapBytes, last.heapBytes, heapPerGame);
     RecordProperty("games", games);
     RecordProperty("resident_kib_baseline", static_cast<int>(baseline.residentKiB));
     RecordProperty("resident_kib_last", static_cast<int>(last.residentKiB));
-    EXPECT_LE(resident, kMaxGrowth) << "resident memory levels off";
+    RecordProperty("heap_bytes_per_game", static_cast<int>(heapPerGame));
+    EXPECT_LE(resident, kMaxResidentGrowth) << "resident memory levels off";
+    EXPECT_LE(heapPerGame, maxBytesPerGame) << "the heap in use does not grow with the games";
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer counts the bytes in use exactly; glibc's figure (shown above without the
-    // sanitizer) leaves out other threads' arenas and counts blocks its caches hold.
-    EXPECT_LE(heap, kMaxGrowth) << "the heap in use levels off";
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "nothing unreachable is left";
 #endif
 }

@@ -8,7 +8,7 @@ add_executable(faults_tests FaultsDataFolderTest.cpp FaultsMediaTest.cpp FaultsC
 target_link_libraries(faults_tests PRIVATE faults_support kf_flags)
 gtest_discover_tests(faults_tests PROPERTIES TIMEOUT 300)
 
-# 100 games; scripts/soak.sh runs 200.
+# 100 games; scripts/soak.sh runs 1000.
 add_executable(soak_tests SoakTest.cpp)
 target_link_libraries(soak_tests PRIVATE faults_support kf_flags)
 gtest_discover_tests(soak_tests PROPERTIES TIMEOUT 600)

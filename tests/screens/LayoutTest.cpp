@@ -11,10 +11,16 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -185,20 +191,10 @@ TEST_F(Layout, MinchoResolvesToABoldJapaneseSerifFace)
 
 namespace {
 
-int DarkPixels(QWidget& w)
-{
-    const QImage image = w.grab().toImage();
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 96;
-    return dark;
-}
-
 enum class Kind { Label, Button, TextBox };
 
-// Dark pixels of a text drawn black on white in a widget of the kind the windows use.
-int Ink(Kind kind, const QString& text, const QFont& font, const QSize& size)
+// A text drawn black on white in a widget of the kind the windows use.
+QImage Drawn(Kind kind, const QString& text, const QFont& font, const QSize& size)
 {
     QPalette blackOnWhite;
     for (auto role : { QPalette::Window, QPalette::Button, QPalette::Base })
@@ -228,40 +224,110 @@ int Ink(Kind kind, const QString& text, const QFont& font, const QSize& size)
     widget->setFont(font);
     widget->resize(size);
     widget->setPalette(blackOnWhite);
-    return DarkPixels(*widget);
+    return widget->grab().toImage();
 }
+
+// Dark pixels, as the eye would count them.
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96;
+    return dark;
+}
+
+// How much of the image the ink covers, 0 to 1, counting part-covered pixels in part: the
+// same text covers the same share at any scale.
+double InkCover(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (255 - qGray(image.pixel(x, y))) / 255.0;
+    return ink / (static_cast<double>(image.width()) * image.height());
+}
+
+// The texts that keep their bold by drawing outlines on a scaled screen, of every kind, with
+// the widget sizes of the windows.
+const struct BoldText {
+    Kind kind;
+    qreal points;
+    const char* text;
+    QSize size;
+} kBoldTexts[] = {
+    { Kind::Label, 72, "ことのは札", { 485, 97 } },
+    { Kind::Label, 24, "110250", { 145, 37 } },
+    { Kind::Label, 27.75, "みことのり", { 297, 41 } },
+    { Kind::Button, 27.75, "鯨", { 48, 48 } },
+    { Kind::Button, 12, "初級", { 117, 37 } },
+    { Kind::Label, 12, "最高得点：10000", { 153, 21 } },
+    { Kind::TextBox, 15.75, "Q1 あたま ・・・ 頭", { 340, 60 } },
+    { Kind::TextBox, 15.75, "＜問題と正解＞", { 340, 60 } },
+    { Kind::TextBox, 15.75, "Q7 はがね ・・・ 鋼", { 340, 60 } },
+};
 
 TEST_F(Layout, TextStaysBoldAtEverySize)
 {
     // Glyphs over 64 device pixels are drawn as outlines, which lose the synthetic bold of a
     // Mincho face without a bold of its own: the 72-point title at 100 %, and every text at
     // 200 % (run again under QT_SCALE_FACTOR=2), the answer list's text box among them.
-    const struct {
-        Kind kind;
-        qreal points;
-        const char* text;
-        QSize size;
-    } cases[] = {
-        { Kind::Label, 72, "ことのは札", { 485, 97 } },
-        { Kind::Label, 24, "110250", { 145, 37 } },
-        { Kind::Label, 27.75, "みことのり", { 297, 41 } },
-        { Kind::Button, 27.75, "鯨", { 48, 48 } },
-        { Kind::Button, 12, "初級", { 117, 37 } },
-        { Kind::Label, 12, "最高得点：10000", { 153, 21 } },
-        { Kind::TextBox, 15.75, "Q1 あたま ・・・ 頭", { 340, 60 } },
-    };
-    for (const auto& c : cases) {
+    for (const BoldText& c : kBoldTexts) {
         SCOPED_TRACE(testing::Message() << c.text << " at " << c.points << " pt");
         QFont regular = ui::Mincho(c.points);
         regular.setBold(false);
         const QString text = QString::fromUtf8(c.text);
-        const double ratio = static_cast<double>(Ink(c.kind, text, ui::Mincho(c.points), c.size))
-            / Ink(c.kind, text, regular, c.size);
+        const double ratio
+            = static_cast<double>(DarkPixels(Drawn(c.kind, text, ui::Mincho(c.points), c.size)))
+            / DarkPixels(Drawn(c.kind, text, regular, c.size));
         // Bold drawn from bitmaps has 1.7 to 2.7 times the ink of regular text here; a text
         // that lost its bold under scaling keeps only about 1.5 times (offscreen; on a real
         // screen it is lost entirely).
         EXPECT_GT(ratio, 1.6) << "as heavy as bold text of a size drawn from bitmaps";
         EXPECT_LT(ratio, 3.5) << "not bold twice over";
+    }
+}
+
+// The ink of each bold text at this process's scale, one figure a line.
+std::string BoldInkHere()
+{
+    std::ostringstream figures;
+    for (const BoldText& c : kBoldTexts)
+        figures << InkCover(Drawn(c.kind, QString::fromUtf8(c.text), ui::Mincho(c.points), c.size))
+                << '\n';
+    return figures.str();
+}
+
+TEST_F(Layout, BoldTextHasTheSameWeightAtEveryScale)
+{
+    // The run at 200 % below: it only reports.
+    if (const char* report = std::getenv("KF_BOLD_INK_REPORT")) {
+        std::ofstream(report) << BoldInkHere();
+        return;
+    }
+    ASSERT_EQ(qApp->devicePixelRatio(), 1.0) << "the comparison starts from 100 %";
+    const std::string report = (folder.path() / "ink-200.txt").string();
+    QProcess scaled;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("KF_BOLD_INK_REPORT"), QString::fromStdString(report));
+    scaled.setProcessEnvironment(environment);
+    scaled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    scaled.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=Layout.BoldTextHasTheSameWeightAtEveryScale") });
+    ASSERT_TRUE(scaled.waitForFinished(60'000));
+    ASSERT_EQ(scaled.exitCode(), 0);
+
+    std::istringstream at100(BoldInkHere());
+    std::ifstream at200(report);
+    for (const BoldText& c : kBoldTexts) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.points << " pt");
+        double ink100 = 0, ink200 = 0;
+        ASSERT_TRUE(at100 >> ink100);
+        ASSERT_TRUE(at200 >> ink200);
+        std::printf("bold ink of %s at %.2f pt: %.2f %% at 100 %%, %.2f %% at 200 %% (%.2fx)\n",
+            c.text, c.points, ink100 * 100, ink200 * 100, ink200 / ink100);
+        EXPECT_NEAR(ink200 / ink100, 1.0, 0.10) << "as heavy at 200 % as at 100 %";
     }
 }
 

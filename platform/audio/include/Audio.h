@@ -82,8 +82,8 @@ public:
     std::string SoundFonts() const; // what the synthesiser is told to load; "" before the device
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace platform
