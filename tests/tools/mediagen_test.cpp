@@ -469,6 +469,33 @@ TEST(MediaGenerator, ThemeIconsAreSquarePngsOfTheirSizesAndAScalableSvg)
         EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
 }
 
+TEST(MediaGenerator, WindowsIconHoldsAPngOfEachSizeItsDirectoryNames)
+{
+    const Bytes file = readFile(std::filesystem::path(KF_GENERATED_DIR) / "icon.ico");
+    Reader ico(file);
+    EXPECT_EQ(ico.le(2), 0u);
+    EXPECT_EQ(ico.le(2), 1u) << "an icon";
+    const std::uint32_t count = ico.le(2);
+    const std::uint32_t sizes[] = { 16, 24, 32, 48, 64, 256 };
+    ASSERT_EQ(count, std::size(sizes));
+    std::size_t end = 6 + 16 * count;
+    for (const std::uint32_t size : sizes) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ico.u8(), size & 0xFF);
+        EXPECT_EQ(ico.u8(), size & 0xFF);
+        ico.skip(2);
+        EXPECT_EQ(ico.le(2), 1u) << "planes";
+        EXPECT_EQ(ico.le(2), 32u) << "bits a pixel";
+        const std::uint32_t length = ico.le(4);
+        const std::uint32_t offset = ico.le(4);
+        EXPECT_EQ(offset, end) << "entries follow each other";
+        ASSERT_LE(std::size_t { offset } + length, file.size());
+        expectIconPng(Bytes(file.begin() + offset, file.begin() + offset + length), size);
+        end = std::size_t { offset } + length;
+    }
+    EXPECT_EQ(end, file.size());
+}
+
 TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
 {
     const std::filesystem::path dir
@@ -487,6 +514,7 @@ TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
         { dir / "images" / "icon-128.png", KF_GENERATED_DIR "/icon-128.png" },
         { dir / "images" / "icon-256.png", KF_GENERATED_DIR "/icon-256.png" },
         { dir / "images" / "icon.svg", KF_GENERATED_DIR "/icon.svg" },
+        { dir / "images" / "icon.ico", KF_GENERATED_DIR "/icon.ico" },
     };
     for (const auto& [again, built] : pairs)
         EXPECT_EQ(readFile(again), readFile(built)) << again;

@@ -173,4 +173,32 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& image)
     return out;
 }
 
+std::vector<std::uint8_t> encodeIco(const std::vector<RgbaImage>& images)
+{
+    std::vector<std::vector<std::uint8_t>> pngs;
+    for (const RgbaImage& image : images) {
+        if (image.width != image.height || image.width < 1 || image.width > 256)
+            throw std::invalid_argument("an icon image is square, 1 to 256 pixels");
+        pngs.push_back(encodePng(image));
+    }
+    std::vector<std::uint8_t> out;
+    appendLittleEndian(out, 0, 2); // reserved
+    appendLittleEndian(out, 1, 2); // an icon, not a cursor
+    appendLittleEndian(out, static_cast<std::uint32_t>(images.size()), 2);
+    auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // 256 is written as 0: the field is one byte.
+        const auto side = static_cast<std::uint8_t>(images[i].width & 0xFF);
+        out.insert(out.end(), { side, side, 0, 0 }); // no palette, reserved
+        appendLittleEndian(out, 1, 2); // colour planes
+        appendLittleEndian(out, 32, 2); // bits a pixel
+        appendLittleEndian(out, static_cast<std::uint32_t>(pngs[i].size()), 4);
+        appendLittleEndian(out, offset, 4);
+        offset += static_cast<std::uint32_t>(pngs[i].size());
+    }
+    for (const auto& png : pngs)
+        out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
 } // namespace mediagen

@@ -52,6 +52,10 @@ std::vector<std::uint8_t> encodeBmp16(const IndexedImage& image);
 // An 8-bit RGBA PNG whose zlib stream holds stored (uncompressed) deflate blocks.
 std::vector<std::uint8_t> encodePng(const RgbaImage& image);
 
+// A Windows icon file holding each image as a PNG entry (read by Windows since Vista), in the
+// order given. Each image is square, 1 to 256 pixels.
+std::vector<std::uint8_t> encodeIco(const std::vector<RgbaImage>& images);
+
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 std::uint32_t adler32(std::span<const std::uint8_t> bytes);
 

@@ -23,6 +23,8 @@ IndexedImage drawSplash();
 RgbaImage drawIcon(int size = 64);
 // The sizes besides 64 that the desktop's icon theme gets.
 inline constexpr int themeIconSizes[] = { 48, 128, 256 };
+// The sizes of the Windows icon (icon.ico): what Explorer and the task bar ask for.
+inline constexpr int windowsIconSizes[] = { 16, 24, 32, 48, 64, 256 };
 // The same icon as an SVG drawing on a 64 x 64 canvas.
 std::string drawIconSvg();
 

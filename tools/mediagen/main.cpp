@@ -1,8 +1,8 @@
 // kf_mediagen <data-dir> <image-dir>
 // Synthesises the game's music, sound effects, splash picture and icon (icon.png, 64 x 64),
-// and the icon at the other sizes of the desktop's icon theme (icon-48.png, icon-128.png,
-// icon-256.png, icon.svg). The output depends on nothing but this program, so every run writes
-// the same bytes.
+// the icon at the other sizes of the desktop's icon theme (icon-48.png, icon-128.png,
+// icon-256.png, icon.svg), and the Windows program's icon (icon.ico). The output depends on
+// nothing but this program, so every run writes the same bytes.
 #include "Media.h"
 
 #include <cstdint>
@@ -47,6 +47,10 @@ int main(int argc, char** argv)
             writeFile(imageDir / ("icon-" + std::to_string(size) + ".png"),
                 mediagen::encodePng(mediagen::drawIcon(size)));
         }
+        std::vector<mediagen::RgbaImage> windowsIcon;
+        for (const int size : mediagen::windowsIconSizes)
+            windowsIcon.push_back(mediagen::drawIcon(size));
+        writeFile(imageDir / "icon.ico", mediagen::encodeIco(windowsIcon));
         const std::string svg = mediagen::drawIconSvg();
         writeFile(imageDir / "icon.svg", std::vector<std::uint8_t>(svg.begin(), svg.end()));
     } catch (const std::exception& error) {
