@@ -2,13 +2,13 @@
 // Here the outside world is gathered once and handed to the windows: the folders, the lock,
 // the sound, the clock, the random generator and the end of the process.
 
-#include "Audio.h"
 #include "Context.h"
 #include "Folders.h"
 #include "ProgramEnd.h"
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
 #include "SingleInstance.h"
+#include "SoundServices.h"
 #include "Style.h"
 #include "TickCount.h"
 #include "WindowSystem.h"
@@ -18,6 +18,7 @@
 #include <QIcon>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -31,14 +32,14 @@ int main(int argc, char* argv[])
 
     const platform::ProgramFolders folders = platform::InstalledFolders();
     platform::InstanceLock lock(folders.lockTarget);
-    platform::SoundSystem sound;
+    const std::unique_ptr<platform::SoundServices> sound = platform::SystemSound();
     SeededRandom rnd;
     Context context {
         .state = {},
         .words = {},
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
-        .media = M_Function(folders.mediaFolder, sound),
+        .media = M_Function(folders.mediaFolder, *sound),
         .scoreFile = platform::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
         .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
         // At once: no further handler runs, nothing is saved, no destructor waits on anything.

@@ -1,6 +1,6 @@
 #include "M_Function.h"
 
-#include "Audio.h"
+#include "SoundServices.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // Sound services that play nothing and keep a record of what they were asked: every MCI
 // command string and every WAV file. The status of the music answers as set here.
 
-#include "Audio.h"
+#include "SoundServices.h"
 
 #include <cstdint>
 #include <cstring>
