@@ -3,15 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QSocketNotifier>
 
 #include "Style.h"
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "SystemSignals.h"
+
 #include <utility>
 #include <vector>
 
@@ -71,22 +67,6 @@ void Form::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-namespace {
-
-// The write end of the self-pipe of the SystemClose that is alive, for the signal handler.
-std::atomic<int> g_signalPipe { -1 };
-constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
-
-extern "C" void OnSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe.load(), &byte, 1);
-    errno = saved;
-}
-
-} // namespace
-
 SystemClose::SystemClose(std::function<void()> terminate)
     : terminate_(std::move(terminate))
 {
@@ -95,37 +75,10 @@ SystemClose::SystemClose(std::function<void()> terminate)
     // when the session really ends does the manager tell the program to die, which Qt passes
     // on as a Quit event to the application.
     qApp->installEventFilter(this);
-
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipe_) != 0)
-        return;
-    g_signalPipe = pipe_[1];
-    auto* notifier = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[64];
-        while (::read(pipe_[0], buffer, sizeof buffer) > 0) { }
-        Request(CloseByTaskManager);
-    });
-    struct sigaction action { };
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : kSignals)
-        ::sigaction(sig, &action, nullptr);
+    signals_ = WatchSystemSignals(*this);
 }
 
-SystemClose::~SystemClose()
-{
-    if (pipe_[0] < 0)
-        return;
-    struct sigaction action { };
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kSignals)
-        ::sigaction(sig, &action, nullptr);
-    g_signalPipe = -1;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
-}
+SystemClose::~SystemClose() = default;
 
 void SystemClose::Request(std::int16_t reason)
 {

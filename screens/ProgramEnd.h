@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QCloseEvent;
 class QShowEvent;
 
 namespace ui {
+
+class SystemSignals;
 
 // A top-level window that is asked before it closes and is told why.
 class Form : public QWidget {
@@ -41,10 +44,12 @@ private:
     bool placed_ = false;
 };
 
-// Turns the system's requests to end into a close of the newest window: SIGTERM, SIGINT and
-// SIGHUP as reason 3 (through a self-pipe, so the handler itself only writes a byte), and the
-// end of the session as reason 2. With no such window open (only the splash is up) the process
-// ends at once. One lives in main() for the whole run; a test makes its own.
+// Turns the system's requests to end into a close of the newest window: the end of the session
+// as reason 2 (Qt passes it on as a Quit event to the application, on every system), and on
+// POSIX SIGTERM, SIGINT and SIGHUP as reason 3 (through a self-pipe, so the handler itself
+// only writes a byte). On Windows a close from outside (the task manager's "End task") comes
+// to the window itself as a close. With no such window open (only the splash is up) the
+// process ends at once. One lives in main() for the whole run; a test makes its own.
 class SystemClose : public QObject {
 public:
     explicit SystemClose(std::function<void()> terminate);
@@ -58,7 +63,7 @@ protected:
 
 private:
     std::function<void()> terminate_;
-    int pipe_[2] = { -1, -1 };
+    std::unique_ptr<SystemSignals> signals_;
 };
 
 } // namespace ui
