@@ -1,18 +1,31 @@
 #include "M_Function.h"
-#include "Audio.h"
 #include "RecordingSound.h"
+#include "SoundServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// A POSIX path as the system writes it: "/opt/a" stays; on Windows it is "C:\opt\a".
+std::string Native(std::string path)
+{
+    if (kSeparator == '/')
+        return path;
+    std::replace(path.begin(), path.end(), '/', kSeparator);
+    return "C:" + path;
+}
+
 class MFunctionTest : public ::testing::Test {
 protected:
     RecordingSound sound;
-    M_Function media { "/opt/game dir", sound };
+    M_Function media { Native("/opt/game dir"), sound };
 };
 
 TEST_F(MFunctionTest, PlayMidiStopsClosesOpensAndPlays)
@@ -20,7 +33,7 @@ TEST_F(MFunctionTest, PlayMidiStopsClosesOpensAndPlays)
     media.PlayMidi(media.GetAppPath() + "data\\bgm.mid");
     EXPECT_EQ(sound.mci,
         (std::vector<std::string> { "stop midifile ", "close midifile",
-            "open \"/opt/game dir/data/bgm.mid\" type sequencer alias midifile",
+            "open \"" + Native("/opt/game dir/data/bgm.mid") + "\" type sequencer alias midifile",
             "play midifile from 0" }));
     sound.Clear();
     media.PlayMidi("");
@@ -66,7 +79,7 @@ TEST_F(MFunctionTest, PlaySoundFileChoosesFlagsByMode)
     for (const auto& c : cases) {
         EXPECT_EQ(media.PlaySoundFile(media.GetAppPath() + "data\\pi002.wav", c.mode), 1);
         EXPECT_EQ(sound.flags.back(), c.flags) << "mode " << c.mode;
-        EXPECT_EQ(sound.wav.back(), "/opt/game dir/data/pi002.wav");
+        EXPECT_EQ(sound.wav.back(), Native("/opt/game dir/data/pi002.wav"));
     }
 }
 
@@ -74,17 +87,19 @@ TEST(GetAppPath, EndsWithExactlyOneSeparator)
 {
     RecordingSound sound;
     for (const char* folder : { "/usr/share/games/kotonohafuda", "/home/a/ことのは札/" }) {
-        const std::string path = M_Function(folder, sound).GetAppPath();
+        const std::string path = M_Function(Native(folder), sound).GetAppPath();
         ASSERT_GE(path.size(), 2U);
-        EXPECT_EQ(path.back(), '/');
-        EXPECT_NE(path[path.size() - 2], '/');
+        EXPECT_EQ(path.back(), kSeparator);
+        EXPECT_NE(path[path.size() - 2], kSeparator);
     }
 }
 
-// A backslash is an ordinary character of a folder's name here; only the data names of the
+// A backslash is an ordinary character of a folder's name on POSIX; only the data names of the
 // program use it to separate folders.
 TEST(GetAppPath, AFolderNamedWithABackslashIsKeptAsItIs)
 {
+    if (kSeparator == '\\')
+        GTEST_SKIP() << "on Windows a backslash separates folders";
     RecordingSound sound;
     M_Function media("/home/player/games\\kana", sound);
     EXPECT_EQ(media.NativePath(media.GetAppPath() + "data\\score.dat"),
@@ -101,14 +116,14 @@ TEST(GetAppPath, AFolderOfAnyNameIsJoinedAsAPath)
 {
     RecordingSound sound;
     for (const char8_t* name : { u8"/home/山田/ことのは 札", u8"/srv/games/かな and space" }) {
-        const std::filesystem::path folder(name);
+        const std::string text = Native(reinterpret_cast<const char*>(name));
+        const std::filesystem::path folder(std::u8string(text.begin(), text.end()));
         M_Function media(folder, sound);
-        const std::string text(reinterpret_cast<const char*>(name));
-        EXPECT_EQ(media.GetAppPath(), text + "/");
+        EXPECT_EQ(media.GetAppPath(), text + kSeparator);
         EXPECT_EQ(
             media.NativePath(media.GetAppPath() + "data\\bgm.mid"), folder / "data" / "bgm.mid");
         media.PlaySoundFile(media.GetAppPath() + "data\\pi002.wav", 1);
-        EXPECT_EQ(sound.wav.back(), text + "/data/pi002.wav");
+        EXPECT_EQ(sound.wav.back(), text + kSeparator + "data" + kSeparator + "pi002.wav");
     }
 }
 

@@ -5,7 +5,7 @@
 #include "DurableFile.h"
 #include "Process.h"
 #include "SaveContent.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
         std::ofstream(file, std::ios::binary) << SaveContent('o', 0);
     }
 
-    TempFolder temp { "kf-durable" };
+    ScratchFolder temp { "kf-durable" };
     fs::path folder;
     fs::path file;
 };

@@ -4,7 +4,7 @@
 #include "ScoreFileOnDisk.h"
 #include "DurableFile.h"
 #include "HighScores.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ protected:
         return names;
     }
 
-    TempFolder temp { "kf-scorefile" };
+    ScratchFolder temp { "kf-scorefile" };
     fs::path data;
     fs::path file;
     GameState state;

@@ -113,6 +113,7 @@ TEST_F(CloseHandling, UnloadByTheProgramClosesWithoutAQuestion)
     EXPECT_EQ(terminated, 0);
 }
 
+#ifndef _WIN32 // Windows has no such signals for a program with windows
 TEST_F(CloseHandling, ASignalEndsTheProgramWithTheMusicStopped)
 {
     ui::SystemClose systemClose(context.terminate);
@@ -127,6 +128,7 @@ TEST_F(CloseHandling, ASignalEndsTheProgramWithTheMusicStopped)
     EXPECT_TRUE(musicStoppedFirst);
     EXPECT_TRUE(watcher.seen.empty()) << "no question for a system close";
 }
+#endif
 
 // The session manager's request to commit data, as Qt hands it on when a logout begins.
 void AskToCommitData()

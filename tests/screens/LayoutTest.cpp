@@ -269,6 +269,10 @@ const struct BoldText {
 
 TEST_F(Layout, TextStaysBoldAtEverySize)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the figures are those of the Linux font engine; under wine the glyphs are "
+                    "wine's, not Windows' (the screenshots show the weight there)";
+#endif
     // Glyphs over 64 device pixels are drawn as outlines, which lose the synthetic bold of a
     // Mincho face without a bold of its own: the 72-point title at 100 %, and every text at
     // 200 % (run again under QT_SCALE_FACTOR=2), the answer list's text box among them.
@@ -300,6 +304,10 @@ std::string BoldInkHere()
 
 TEST_F(Layout, BoldTextHasTheSameWeightAtEveryScale)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the figures are those of the Linux font engine; under wine the glyphs are "
+                    "wine's, not Windows' (the screenshots show the weight there)";
+#endif
     // The run at 200 % below: it only reports.
     if (const char* report = std::getenv("KF_BOLD_INK_REPORT")) {
         std::ofstream(report) << BoldInkHere();

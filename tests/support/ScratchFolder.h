@@ -1,10 +1,11 @@
 #pragma once
 // A folder of its own under the system's temporary folder, removed with everything in it.
-// Plain C++ (no test framework), so that the fuzz targets take the same one; a folder that
-// cannot be made is an exception, which a test reports as its failure.
+// Standard C++ alone (no test framework, no system call), so that the fuzz targets and the
+// tests of both systems take the same one; a folder that cannot be made is an exception, which
+// a test reports as its failure.
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,11 +14,18 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix = "kf-test")
     {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder from " + pattern);
-        path_ = pattern;
+        // Making a folder fails when the name is taken: the first name that is free is ours.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto path = std::filesystem::temp_directory_path()
+                / (prefix + "-" + std::to_string(random() % 1'000'000'000));
+            if (std::filesystem::create_directory(path)) {
+                path_ = path;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot make a scratch folder for " + prefix);
     }
     ~ScratchFolder() { RemoveAll(path_); }
     ScratchFolder(const ScratchFolder&) = delete;

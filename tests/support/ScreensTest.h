@@ -1,13 +1,15 @@
 #pragma once
 // Helpers for driving the real windows offscreen, each test in a program of its own.
 
-#include "Audio.h"
 #include "Context.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "RecordingSound.h"
 #include "ScratchFolder.h"
 #include "SingleInstance.h"
+#ifndef _WIN32
+#include "Audio.h" // a sound system of the test's own, over SDL's dummy driver
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -58,7 +60,8 @@ private:
 class ProgramTest : public ::testing::Test {
 protected:
     // The sound recorded, or played through a sound system of the test's own (SDL's dummy
-    // driver) whose clock is audioNow.
+    // driver) whose clock is audioNow. Windows' own sound has no clock to hand in: the tests
+    // there record it.
     enum class Sound { Recorded, Played };
     explicit ProgramTest(Sound sound = Sound::Recorded);
     ~ProgramTest() override;
@@ -68,7 +71,9 @@ protected:
     ScratchFolder folder { "kf-program" };
     RecordingSound sounds;
     std::atomic<std::uint64_t> audioNow { 1'000'000 }; // the played sound's clock, in ms
+#ifndef _WIN32
     std::unique_ptr<platform::SoundSystem> played;
+#endif
     FixedDeal rnd { 77 };
     std::uint32_t now = 5000; // the game's clock
     int terminated = 0; // ends of the process asked for
@@ -76,4 +81,8 @@ protected:
     std::function<void()> onTerminate;
     platform::InstanceLock lock { folder.path() };
     Context context;
+
+private:
+    // What the game's sound goes to: the recorder, or a sound system made here.
+    platform::SoundServices& GameSound(Sound sound);
 };

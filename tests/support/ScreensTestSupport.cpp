@@ -34,24 +34,25 @@ fs::path BuiltMedia(const std::string& name)
     return fs::path(KF_BUILT_MEDIA_DIR) / name;
 }
 
-namespace {
-platform::SoundServices& ChooseSound(
-    RecordingSound& recorded, std::unique_ptr<platform::SoundSystem>& played)
+platform::SoundServices& ProgramTest::GameSound(Sound sound)
 {
-    return played ? static_cast<platform::SoundServices&>(*played) : recorded;
+#ifndef _WIN32
+    if (sound == Sound::Played) {
+        played = std::make_unique<platform::SoundSystem>([this] { return audioNow.load(); });
+        return *played;
+    }
+#endif
+    static_cast<void>(sound);
+    return sounds;
 }
-} // namespace
 
 ProgramTest::ProgramTest(Sound sound)
-    : played(sound == Sound::Played
-            ? std::make_unique<platform::SoundSystem>([this] { return audioNow.load(); })
-            : nullptr)
-    , context {
+    : context {
         .state = {},
         .words = {},
         .rnd = rnd,
         .tickCount = [this] { return now; },
-        .media = M_Function(folder.path(), ChooseSound(sounds, played)),
+        .media = M_Function(folder.path(), GameSound(sound)),
         .scoreFile = platform::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
         .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
         .terminate =
@@ -79,17 +80,25 @@ ProgramTest::~ProgramTest()
             delete w.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#ifndef _WIN32
     if (played) {
         context.media.PlayMidi("");
         played->Flush();
     }
+#endif
 }
 
 int main(int argc, char** argv)
 {
-    // Always headless, also when the build lists the tests.
+    // Always headless, also when the build lists the tests. On Windows the offscreen plugin
+    // knows no fonts; the minimal one asks the system's own font database when told to.
+#ifdef _WIN32
+    constexpr const char* headless = "minimal:enable_fonts";
+#else
+    constexpr const char* headless = "offscreen";
+#endif
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", headless);
     if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
