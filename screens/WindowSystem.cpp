@@ -44,6 +44,10 @@ bool NamesPlatform(int argc, char** argv)
 
 void ChooseWindowSystem(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Windows has one window system, whatever DISPLAY says (wine sets it to its X server).
+    return;
+#endif
     const std::string plugin = ChooseWindowSystem({
         .qpaPlatform = Environment("QT_QPA_PLATFORM"),
         .platformArgument = NamesPlatform(argc, argv),

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing the game, and building and checking its Debian
-# package, need on Debian 12.
+# package, and building the Windows zip and running its tests under wine, need on Debian 12.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,8 @@ packages=(
     libbenchmark-dev
     at-spi2-core python3-pyatspi dbus dbus-x11
     weston xwayland qt6-wayland
+    g++-mingw-w64-x86-64-posix wine wine64 perl xz-utils unzip locales
+    openbox xdotool wmctrl imagemagick
     git debhelper dpkg-dev lintian desktop-file-utils appstream debootstrap
 )
 

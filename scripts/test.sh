@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, checks the formatting, builds with warnings as errors and with
 # AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, checks
-# the Debian package, and runs every test headless.
+# the Debian package, builds the Windows zip and runs its tests and the zipped program under
+# wine, and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
@@ -22,6 +23,10 @@ bash scripts/fuzz.sh 20
 # files and Depends, lintian, desktop-file-validate and appstreamcli. The long form, with a
 # clean Debian 12 root, is scripts/check-package.sh without --quick.
 bash scripts/check-package.sh --quick
+
+# The Windows program from the same source: the first run on a machine also builds Qt for
+# Windows into a cache outside the clone (see scripts/windows-qt.sh); later runs reuse it.
+bash scripts/windows.sh --test
 
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the Windows program from this source on Debian 12 and makes the portable zip
+# kotonohafuda-<version>-windows-x64.zip in the clone: Qt for Windows, cross-built once into a
+# cache outside the clone (scripts/windows-qt.sh); the program and its tests with mingw-w64;
+# then the zip, the same bytes from any folder at any time.
+#
+#   scripts/windows.sh            build and make the zip
+#   scripts/windows.sh --test     also run the tests under wine (ctest in build/windows) and
+#                                 play the zipped program under wine (tests/windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/setup-debian.sh
+qt=$(bash scripts/windows-qt.sh)
+# Everything is dated from the release's changelog: Qt's resource compiler writes this date
+# into the program in place of the images' file times, and the zip dates its entries with it.
+SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%s)
+export SOURCE_DATE_EPOCH
+
+# The media generator runs on this machine: a build of it for this machine comes first.
+cmake -S . -B build/windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
+    >/dev/null
+cmake --build build/windows-host --target kf_mediagen
+
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DKF_HOST_MEDIAGEN="$root/build/windows-host/tools/mediagen/kf_mediagen" \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root/=" \
+    -DKF_WERROR=ON
+cmake --build build/windows --parallel "$(nproc)"
+
+# The zip: the program, the DLLs it loads, its data folder, and how to play. Everything is
+# stripped of its symbols; the entries are sorted.
+version=$(sed -n 's/^project(kotonohafuda VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=kotonohafuda-$version-windows-x64
+stage=build/windows/zip/$name
+rm -rf build/windows/zip
+mkdir -p "$stage/data" "$stage/platforms" "$stage/styles" "$stage/licenses"
+gcc_dll() { x86_64-w64-mingw32-g++-posix -print-file-name="$1"; }
+cp build/windows/bin/kotonohafuda.exe "$stage/"
+cp build/windows/bin/data/bgm.mid build/windows/bin/data/pi002.wav build/windows/bin/data/pi003.wav \
+    "$stage/data/"
+cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
+cp "$(gcc_dll libstdc++-6.dll)" "$(gcc_dll libgcc_s_seh-1.dll)" "$(gcc_dll libwinpthread-1.dll)" \
+    "$stage/"
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+cp LICENSE "$stage/licenses/kotonohafuda.txt"
+cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/mingw-w64-gcc.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64.txt"
+# Notepad reads a text with a byte order mark and Windows line ends as UTF-8 everywhere.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$stage/README.txt"
+
+rm -f "$name.zip"
+python3 - "$stage" "$name.zip" "$SOURCE_DATE_EPOCH" <<'PY'
+import os, sys, time, zipfile
+stage, out, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+stamp = time.gmtime(max(epoch, 315532800))[:6]  # a zip cannot date anything before 1980
+files = sorted(os.path.relpath(os.path.join(d, f), stage)
+               for d, _, fs in os.walk(stage) for f in fs)
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for rel in files:
+        info = zipfile.ZipInfo(rel.replace(os.sep, "/"), stamp)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        info.create_system = 0  # made on "MS-DOS": no Unix owner or mode to vary
+        with open(os.path.join(stage, rel), "rb") as f:
+            z.writestr(info, f.read())
+PY
+echo "made $root/$name.zip"
+
+if [ "${1:-}" = "--test" ]; then
+    (cd build/windows && ctest --output-on-failure -j "$(nproc)")
+    bash tests/windows/play-under-wine.sh "$root/$name.zip" build/windows/screenshots
+fi
