@@ -5,8 +5,10 @@
 # then the zip, the same bytes from any folder at any time.
 #
 #   scripts/windows.sh            build and make the zip
-#   scripts/windows.sh --test     also run the tests under wine (ctest in build/windows) and
-#                                 play the zipped program under wine (tests/windows)
+#   scripts/windows.sh --test     also run the tests under wine (ctest in build/windows), play
+#                                 the zipped program under wine (tests/windows), and make the
+#                                 zip again from a copy of the tree in another folder, with
+#                                 another time zone and umask: it must be the same bytes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -75,4 +77,17 @@ echo "made $root/$name.zip"
 if [ "${1:-}" = "--test" ]; then
     (cd build/windows && ctest --output-on-failure -j "$(nproc)")
     bash tests/windows/play-under-wine.sh "$root/$name.zip" build/windows/screenshots
+
+    again=$root/build/windows-again
+    rm -rf "$again"
+    mkdir -p "$again"
+    git ls-files -z --cached --others --exclude-standard \
+        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
+        | tar -c --null -T - | tar -x -C "$again"
+    (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/windows.sh >/dev/null)
+    if ! cmp "$name.zip" "$again/$name.zip"; then
+        echo "the zip made again from a copy of the tree differs" >&2
+        exit 1
+    fi
+    echo "the zip made again from a copy of the tree is the same bytes"
 fi
