@@ -45,11 +45,11 @@ private:
 };
 
 // Turns the system's requests to end into a close of the newest window: the end of the session
-// as reason 2 (Qt passes it on as a Quit event to the application, on every system), and on
-// POSIX SIGTERM, SIGINT and SIGHUP as reason 3 (through a self-pipe, so the handler itself
-// only writes a byte). On Windows a close from outside (the task manager's "End task") comes
-// to the window itself as a close. With no such window open (only the splash is up) the
-// process ends at once. One lives in main() for the whole run; a test makes its own.
+// as reason 2 (Qt passes it on as a Quit event to the application, on every system), and as
+// reason 3 SIGTERM, SIGINT and SIGHUP on POSIX (through a self-pipe, so the handler itself
+// only writes a byte), or on Windows a close sent from outside (the task manager's "End task",
+// taskkill). With no such window open (only the splash is up) the process ends at once. One
+// lives in main() for the whole run; a test makes its own.
 class SystemClose : public QObject {
 public:
     explicit SystemClose(std::function<void()> terminate);

@@ -1,7 +1,6 @@
 #pragma once
-// The system's own requests to end besides the end of the session, where it has them: the
-// POSIX signals. Windows has none for a program with windows; a close from outside comes to
-// the window itself.
+// The system's own requests to end besides the end of the session: the POSIX signals, and on
+// Windows a close sent to a window from outside (the task manager's "End task", taskkill).
 
 #include <memory>
 
@@ -14,8 +13,7 @@ public:
     virtual ~SystemSignals() = default; // the signals' default actions come back
 };
 
-// Turns the signals into SystemClose::Request(CloseByTaskManager) on the event loop's thread;
-// null where the system has no such signals.
+// Turns them into SystemClose::Request(CloseByTaskManager) on the event loop's thread.
 std::unique_ptr<SystemSignals> WatchSystemSignals(SystemClose& close);
 
 } // namespace ui

@@ -3,8 +3,9 @@
 # manager: unzipped into a folder named with kana and a space, the splash, the title, the
 # score file made beside the program, a second copy that ends at once, a whole game from the
 # keyboard (Space on the focused button, Return on the boxes), the end message, the answer
-# list, and the exit question when the title window is closed. Screenshots of each step go to
-# SHOTS (default: a folder beside the zip).
+# list, the exit question when the title window is closed, and an end without the question
+# when the program is closed from outside (taskkill, as the task manager's "End task").
+# Screenshots of each step go to SHOTS (default: a folder beside the zip).
 #
 # usage: play-under-wine.sh ZIP [SHOTS]
 set -uo pipefail
@@ -121,5 +122,25 @@ for ((i = 0; i < 100; i++)); do
 done
 game=
 check "Yes ends the program with status 0" test "$status" = 0
+
+# A close from outside (taskkill without /f sends the windows WM_CLOSE, as the task manager's
+# "End task" does) ends the program at once, without the question.
+wine "$exe" >"$work/game2.log" 2>&1 &
+game=$!
+check "the title window opens again" await "$caption" 300
+wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1
+status=
+for ((i = 0; i < 100; i++)); do
+    if ! kill -0 "$game" 2>/dev/null; then
+        wait "$game"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+shot 9-after-taskkill
+game=
+check "taskkill ends the program at once with status 0" test "$status" = 0
+check "without asking" test -z "$(window '終了確認')"
 echo "screenshots: $shots"
 finish
