@@ -5,7 +5,6 @@
 #include <QShowEvent>
 
 #include "Style.h"
-
 #include "SystemSignals.h"
 
 #include <utility>
