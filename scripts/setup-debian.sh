@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing the game, and building and checking its Debian
-# package, and building the Windows zip and running its tests under wine, need on Debian 12.
+# package, need on Debian 12; with --windows, also what building the Windows zip and running
+# it and its tests under wine need.
 set -euo pipefail
 
 packages=(
@@ -14,10 +15,14 @@ packages=(
     libbenchmark-dev
     at-spi2-core python3-pyatspi dbus dbus-x11
     weston xwayland qt6-wayland
-    g++-mingw-w64-x86-64-posix wine wine64 perl xz-utils unzip locales
-    openbox xdotool wmctrl imagemagick
     git debhelper dpkg-dev lintian desktop-file-utils appstream debootstrap
 )
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix perl xz-utils
+        wine wine64 locales unzip openbox xdotool wmctrl imagemagick
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh --windows
 qt=$(bash scripts/windows-qt.sh)
 # Everything is dated from the release's changelog: Qt's resource compiler writes this date
 # into the program in place of the images' file times, and the zip dates its entries with it.
