@@ -17,6 +17,14 @@ using WriteCall = std::function<std::ptrdiff_t(const char* data, std::size_t siz
 using WriteThrough
     = std::function<std::ptrdiff_t(const char* data, std::size_t size, const WriteCall& system)>;
 
+// Writes all of `bytes` through `write` (or straight to `system` when `write` is empty): a
+// write that was interrupted (EINTR) is tried again, a failed or empty one ends it. False
+// when not all was written. Each system's ReplaceDurably writes its new file with it.
+bool WriteWhole(const std::string& bytes, const WriteCall& system, const WriteThrough& write);
+
+// The folder `file` is in: its parent, or the current folder for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
 // The name of the new file a save writes beside `file` before renaming it over it. A save cut
 // off by a kill leaves this one file behind, which the next save or ClearLeftoverSave clears
 // away; no other file of the folder is ever touched.

@@ -1,11 +1,12 @@
 #include "DurableFile.h"
 
+#include "Descriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -13,31 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr mode_t kNewFileMode = 0644;
-
-fs::path FolderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-// Closes the descriptor it holds when it goes.
-class Fd {
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    { }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // Opens the new file under its one fixed name and takes the lock by which saves into one
 // folder take turns: two savers may open the same file, and the one that gets the lock second
@@ -54,7 +30,7 @@ int OpenLockedSavingFile(const fs::path& saving, bool wait)
             continue;
         if (fd < 0)
             return -1;
-        Fd owned(fd);
+        Descriptor owned(fd);
         int locked = 0;
         do
             locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
@@ -73,26 +49,17 @@ int OpenLockedSavingFile(const fs::path& saving, bool wait)
 
 bool WriteAll(int fd, const std::string& bytes, const WriteThrough& write)
 {
-    const WriteCall system = [fd](const char* data, std::size_t size) {
-        return static_cast<std::ptrdiff_t>(::write(fd, data, size));
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const char* data = bytes.data() + done;
-        const std::size_t size = bytes.size() - done;
-        const std::ptrdiff_t n = write ? write(data, size, system) : system(data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteWhole(
+        bytes,
+        [fd](const char* data, std::size_t size) {
+            return static_cast<std::ptrdiff_t>(::write(fd, data, size));
+        },
+        write);
 }
 
 void SyncFolder(const fs::path& folder)
 {
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
 }
@@ -108,7 +75,7 @@ bool ReplaceDurably(const fs::path& file, const std::string& bytes, const WriteT
         return false;
 
     const fs::path saving = SavingFile(file);
-    const Fd fd(OpenLockedSavingFile(saving, true));
+    const Descriptor fd(OpenLockedSavingFile(saving, true));
     if (fd.get() < 0)
         return false;
     const mode_t mode = exists ? old.st_mode & 0777 : kNewFileMode;
@@ -129,7 +96,7 @@ void ClearLeftoverSave(const fs::path& file)
     struct stat info { };
     if (::lstat(saving.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const Fd fd(OpenLockedSavingFile(saving, false));
+    const Descriptor fd(OpenLockedSavingFile(saving, false));
     if (fd.get() >= 0)
         ::unlink(saving.c_str());
 }

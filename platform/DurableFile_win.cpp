@@ -1,10 +1,10 @@
 #include "DurableFile.h"
 
+#include "MutexName_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cwctype>
 #include <string>
 
 namespace platform {
@@ -15,32 +15,14 @@ namespace fs = std::filesystem;
 constexpr int kMoveTries = 100; // with the pause below: a second for a reader to let go
 constexpr DWORD kMovePauseMs = 10;
 
-fs::path FolderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-// The name of the lock that saves into one folder take turns by: a mutex of the session,
-// named after the folder (its names are not told apart by case), which the system lets go of
-// when its holder ends, however it ends.
-std::wstring SaveLockName(const fs::path& file)
-{
-    std::error_code ec;
-    fs::path folder = fs::absolute(FolderOf(file), ec).lexically_normal();
-    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
-    for (wchar_t c : folder.wstring()) {
-        hash ^= static_cast<std::uint64_t>(std::towlower(c));
-        hash *= 1099511628211ULL;
-    }
-    return L"Local\\kotonohafuda-save-" + std::to_wstring(hash);
-}
-
-// Holds the folder's save lock while it lives. Where the lock cannot be made, the save goes
-// ahead alone, as a save with no other saver beside it would.
+// Holds the folder's save lock while it lives: a mutex of the session named after the folder,
+// which the system lets go of when its holder ends, however it ends. Where the lock cannot be
+// made, the save goes ahead alone, as a save with no other saver beside it would.
 class SaveLock {
 public:
     SaveLock(const fs::path& file, DWORD waitMs)
-        : mutex_(::CreateMutexW(nullptr, FALSE, SaveLockName(file).c_str()))
+        : mutex_(::CreateMutexW(
+            nullptr, FALSE, MutexName(L"kotonohafuda-save-", FolderOf(file)).c_str()))
     {
         if (mutex_ == nullptr) {
             held_ = true;
@@ -74,16 +56,7 @@ bool WriteAll(HANDLE file, const std::string& bytes, const WriteThrough& write)
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
         return ::WriteFile(file, data, chunk, &written, nullptr) ? std::ptrdiff_t { written } : -1;
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const char* data = bytes.data() + done;
-        const std::size_t size = bytes.size() - done;
-        const std::ptrdiff_t n = write ? write(data, size, system) : system(data, size);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteWhole(bytes, system, write);
 }
 
 // Another program (a virus scanner, an indexer, a reader of the file) may hold the old file

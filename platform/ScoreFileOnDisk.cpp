@@ -32,11 +32,6 @@ ScoreFileContents ReadPrefix(const fs::path& file, std::size_t limit)
     return { Found::Bytes, std::move(bytes) };
 }
 
-fs::path FolderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
 } // namespace
 
 fs::path FileBehindLinks(const fs::path& file)

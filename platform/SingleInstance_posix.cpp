@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "Descriptor.h"
 #include "PrivateFolder.h"
 
 #include <cerrno>
@@ -28,12 +29,10 @@ int OpenTarget(const std::filesystem::path& target)
     } else if (!IsLockTarget(info.st_mode)) {
         return -1;
     }
-    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !IsLockTarget(info.st_mode))) {
-        ::close(fd);
+    Descriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !IsLockTarget(info.st_mode))
         return -1;
-    }
-    return fd;
+    return fd.Release();
 }
 
 } // namespace

@@ -69,7 +69,7 @@ class InstPatchUse {
 public:
     void Hold()
     {
-        if (held_)
+        if (library_ != nullptr)
             return;
         void* library = ::dlopen("libinstpatch-1.0.so.2", RTLD_NOW | RTLD_NOLOAD);
         if (library == nullptr)
@@ -82,22 +82,20 @@ public:
         }
         library_ = library;
         init();
-        held_ = true;
     }
 
     void Release()
     {
-        if (!held_)
+        if (library_ == nullptr)
             return;
         close_();
         ::dlclose(library_);
-        held_ = false;
+        library_ = nullptr;
     }
 
 private:
-    void* library_ = nullptr;
+    void* library_ = nullptr; // while one use is held
     void (*close_)() = nullptr;
-    bool held_ = false;
 };
 
 constexpr int kEffectChannel = 0;
