@@ -55,15 +55,7 @@ pid=$!
 check "the program creates data/score.dat beside itself" within 300 test -s "$prefix/data/score.dat"
 check "the program still runs after the splash" kill -0 "$pid"
 kill -TERM "$pid"
-status=
-for ((i = 0; i < 100; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
+ended_within "$pid" 100
 check "SIGTERM ends it with status 0 (got ${status:-still running})" test "$status" = 0
 pid=
 [ "$failures" -eq 0 ] || cat "$work/program.log"

@@ -1,6 +1,7 @@
 # The way the install and package checks report: `check` runs a command and counts what
-# failed, `within` gives a command some time to come true, `finish` ends with the count.
-# Sourced by check_install.sh and scripts/check-package.sh.
+# failed, `within` gives a command some time to come true, `ended_within` waits for a program
+# to end, `finish` ends with the count. Sourced by check_install.sh, scripts/check-package.sh
+# and tests/windows/play-under-wine.sh.
 
 failures=0
 check() { # check DESCRIPTION COMMAND...
@@ -23,6 +24,19 @@ within() {
         sleep 0.1
     done
     "$@"
+}
+# Waits up to $2 tenths of a second for process $1, a child of this shell, to end; its exit
+# status is then in $status, which is empty while it still runs.
+ended_within() {
+    status=
+    for ((i = 0; i < $2; i++)); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            status=$?
+            return
+        fi
+        sleep 0.1
+    done
 }
 finish() {
     echo "$failures check(s) failed"

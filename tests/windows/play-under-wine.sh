@@ -62,19 +62,6 @@ key() { # key WINDOW-NAME KEY...: the keys go to that window, given the focus fi
     xdotool key --delay 150 "$@"
 }
 
-# Waits up to $1 tenths of a second for the game to end; its exit status in $status.
-ended_within() {
-    status=
-    for ((i = 0; i < $1; i++)); do
-        if ! kill -0 "$game" 2>/dev/null; then
-            wait "$game"
-            status=$?
-            return
-        fi
-        sleep 0.1
-    done
-}
-
 caption='ことのは札 Ver1.00'
 cd "$folder"
 wine "$exe" >"$work/game.log" 2>&1 &
@@ -124,7 +111,7 @@ check "closing the title window asks" await '終了確認' 100
 sleep 0.5
 shot 8-exit-question
 key '終了確認' Return
-ended_within 100
+ended_within "$game" 100
 game=
 check "Yes ends the program with status 0" test "$status" = 0
 
@@ -134,7 +121,7 @@ wine "$exe" >"$work/game2.log" 2>&1 &
 game=$!
 check "the title window opens again" await "$caption" 300
 wine taskkill /im "$(basename "$exe")" >/dev/null 2>&1
-ended_within 100
+ended_within "$game" 100
 shot 9-after-taskkill
 game=
 check "taskkill ends the program at once with status 0" test "$status" = 0
