@@ -1,5 +1,5 @@
 #pragma once
-// What the three fuzz targets share: how a broken rule ends the run.
+// What the fuzz targets share: how a broken rule ends the run.
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -74,21 +75,26 @@ std::vector<Slot> Shape(MciVerb verb)
 }
 
 // The command written out again, every value quoted where it can be, and the keyword at
-// quotedKeyword (if any) in quotes too.
-std::string Write(const MciCommand& c, std::size_t quotedKeyword = std::string::npos)
+// quotedKeyword (if any) in quotes too. Oddly: the keywords in capitals, and other blanks
+// than one space around and between the words, neither of which may change the command.
+std::string Write(
+    const MciCommand& c, std::size_t quotedKeyword = std::string::npos, bool oddly = false)
 {
     const std::vector<Slot> shape = Shape(c.verb);
-    std::string text;
+    std::string text = oddly ? "\t" : "";
     for (std::size_t i = 0; i < shape.size(); ++i) {
-        text += i == 0 ? "" : " ";
+        text += i == 0 ? "" : oddly ? " \t\v " : " ";
+        std::string keyword = shape[i].keyword != nullptr ? shape[i].keyword : "";
+        for (char& k : keyword)
+            k = oddly ? static_cast<char>(std::toupper(static_cast<unsigned char>(k))) : k;
         if (shape[i].keyword == nullptr)
             text += Word(c.*shape[i].value);
         else if (i == quotedKeyword)
-            text += '"' + std::string(shape[i].keyword) + '"';
+            text += '"' + keyword + '"';
         else
-            text += shape[i].keyword;
+            text += keyword;
     }
-    return text;
+    return oddly ? text + " \r\f" : text;
 }
 
 std::string Show(std::string_view text)
@@ -150,11 +156,13 @@ std::string CheckRewrite(std::string_view line)
         return "unknown error " + std::to_string(first.error) + " for " + Show(line);
     if (first.error != 0)
         return {};
-    const std::string rewritten = Write(first.command);
-    const MciParse second = ParseMciCommand(rewritten);
-    if (!Same(first, second))
-        return Show(line) + " reads as " + Describe(first) + " but written out as "
-            + Show(rewritten) + " reads as " + Describe(second);
+    for (const bool oddly : { false, true }) {
+        const std::string rewritten = Write(first.command, std::string::npos, oddly);
+        const MciParse second = ParseMciCommand(rewritten);
+        if (!Same(first, second))
+            return Show(line) + " reads as " + Describe(first) + " but written out as "
+                + Show(rewritten) + " reads as " + Describe(second);
+    }
     // Any one keyword in quotes is a value where a keyword must stand.
     const std::vector<Slot> shape = Shape(first.command.verb);
     for (std::size_t i = 0; i < shape.size(); ++i) {
@@ -344,6 +352,12 @@ private:
 };
 
 } // namespace
+
+std::string CheckMciReading(std::string_view command)
+{
+    const std::string failure = CheckRewrite(command);
+    return failure.empty() ? CheckQuotedValue(command) : failure;
+}
 
 MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     : scratchDir_(std::filesystem::absolute(scratchDir))

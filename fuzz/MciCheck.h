@@ -2,7 +2,8 @@
 // What must hold for any MCI command strings: the parser reads every command the same way
 // after writing it out again, a quoted value never changes what a command does, and the
 // sound layer answers through mciSendStringA exactly as a sequencer does on its own, into a
-// return buffer that is always terminated within its length.
+// return buffer that is always terminated within its length. The rules of the reading alone
+// can be checked on their own, at the parser's speed.
 
 #include "Audio.h"
 
@@ -13,6 +14,13 @@
 #include <string_view>
 
 namespace fuzz_checks {
+
+// The reading of one command string by the parser alone: no sequencer, no sound system, no
+// file. A command that parses reads the same written out again, with other blanks and its
+// keywords in capitals; quoting any one of its keywords makes it a value; and the whole text,
+// quoted in any place of a value, is only that value, as the path of a file to open even if it
+// holds quotes. Returns an empty string when every rule holds, or else what went wrong.
+std::string CheckMciReading(std::string_view command);
 
 class MciChecker {
 public:

@@ -12,9 +12,16 @@ std::string ChooseWindowSystem(const WindowSystemSetting& setting)
 {
     if (!setting.qpaPlatform.empty() || setting.platformArgument)
         return {};
-    if (!setting.display.empty())
+    const bool x = !setting.display.empty();
+    const bool wayland = !setting.waylandDisplay.empty();
+    // xcb gives way when its server does not answer (a stale or forwarded DISPLAY), and Qt
+    // then tries the next; Wayland is asked for only where a compositor is there, so that
+    // plain X never looks for the Wayland plugin.
+    if (x && wayland)
+        return "xcb;wayland";
+    if (x)
         return "xcb";
-    if (!setting.waylandDisplay.empty())
+    if (wayland)
         return "wayland";
     return {};
 }

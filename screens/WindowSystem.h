@@ -2,8 +2,9 @@
 // Which window system the program's windows go to. Where an X server is there, the game uses
 // it: there its windows are placed and centred and their title bars follow their flags, none
 // of which Qt 6.4 can do on Wayland, and Qt then never looks for its Wayland plugin (whose
-// absence it would warn of at every start). Native Wayland only where there is no X server.
-// A choice the player made (QT_QPA_PLATFORM, or -platform on the command line) stands.
+// absence it would warn of at every start). Native Wayland where there is no X server, and
+// where DISPLAY names one that does not answer while a compositor is there too. A choice the
+// player made (QT_QPA_PLATFORM, or -platform on the command line) stands.
 
 #include <string>
 
@@ -16,7 +17,8 @@ struct WindowSystemSetting {
     std::string waylandDisplay; // WAYLAND_DISPLAY: a Wayland compositor
 };
 
-// The name of the Qt platform plugin to use, or empty to leave the choice to Qt.
+// The Qt platform plugins to try, in turn, separated by semicolons; or empty to leave the
+// choice to Qt.
 std::string ChooseWindowSystem(const WindowSystemSetting& setting);
 
 // Makes the choice for this process, from its environment and command line; before the

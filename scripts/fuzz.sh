@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# in build/fuzz and runs all three at once, each for the given number of seconds (600 unless
+# in build/fuzz and runs all four at once, each for the given number of seconds (600 unless
 # told), on a copy of its seed corpus from fuzz/corpus/, so that the repository stays as it is.
 #
 #   bash scripts/fuzz.sh [seconds]
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
-targets=(score_file mci midi)
+targets=(score_file mci_reading mci midi)
 
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKF_FUZZ=ON -DKF_BUILD_TESTS=OFF >/dev/null
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
@@ -31,6 +31,9 @@ for t in "${targets[@]}"; do
     if [ "$t" = mci ]; then
         # Command strings: the words help, and a few dozen commands an input are plenty.
         options+=(-dict=fuzz/mci.dict -max_len=1024)
+    elif [ "$t" = mci_reading ]; then
+        # One command: room for the longest path Windows takes (260) and the words around it.
+        options+=(-dict=fuzz/mci_reading.dict -max_len=300)
     fi
     TMPDIR="$work/tmp-$t" build/fuzz/fuzz/fuzz_"$t" "${options[@]}" "$work/$t" >"$work/$t.log" 2>&1 &
     pids+=($!)

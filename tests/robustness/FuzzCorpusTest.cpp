@@ -81,6 +81,14 @@ TEST(FuzzCorpus, MciInputsKeepEveryRule)
     EXPECT_EQ(info->lengthMs, 1000u);
 }
 
+TEST(FuzzCorpus, MciCommandsReadByTheRules)
+{
+    const std::vector<fs::path> files = CorpusFiles("mci_reading");
+    EXPECT_GE(files.size(), 10u);
+    for (const fs::path& file : files)
+        EXPECT_EQ(fuzz_checks::CheckMciReading(ReadAll(file)), "") << file.filename();
+}
+
 TEST(FuzzCorpus, MidiInputsKeepEveryRule)
 {
     const std::string chord = Read("midi", "chord.mid");

@@ -15,8 +15,9 @@ TEST(WindowSystem, AnXServerWinsUnlessThePlayerChoseAnother)
         const char* wayland;
         const char* chosen;
     } cases[] = {
-        // A Wayland desktop with Xwayland, as GNOME and KDE start it, and plain X.
-        { "", false, ":0", "wayland-0", "xcb" },
+        // A Wayland desktop with Xwayland, as GNOME and KDE start it: X first, and Wayland
+        // should that X server not answer. Plain X.
+        { "", false, ":0", "wayland-0", "xcb;wayland" },
         { "", false, ":1", "", "xcb" },
         // Wayland without an X server.
         { "", false, "", "wayland-0", "wayland" },

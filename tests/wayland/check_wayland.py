@@ -3,20 +3,23 @@
 
 Runs a copy of the program under weston's headless backend, with an X server beside it
 (weston's Xwayland, as GNOME and KDE start it), again so but without Qt's Wayland plugin (as
-the Debian package's own dependencies leave it), and without an X server. Each run has its own runtime
-folder, socket, session bus and program folder. It takes screenshots into OUT_DIR and plays a
-whole game through the accessibility tree: the stage button, the start message, thirty
-answers, the end message, the answer list and back to the title window. It checks which
-window system the program chose, that it printed nothing, and on native Wayland that the
-game window stays the same window through the deal and that every window's app id is the
-id of the menu entry, APP_ID.
+the Debian package's own dependencies leave it), without an X server, and with DISPLAY naming
+an X server that is not there (one that has ended, a forwarded display gone stale). Each run
+has its own runtime folder, socket, session bus and program folder. It takes screenshots into
+OUT_DIR and plays a whole game through the accessibility tree: the stage button, the start
+message, thirty answers, the end message, the answer list and back to the title window. It
+checks which window system the program chose, that it printed nothing (but, where DISPLAY
+names no server, Qt's two lines that say so), and on native Wayland that the game window
+stays the same window through the deal and that every window's app id is the id of the menu
+entry, APP_ID.
 
-usage: check_wayland.py PROGRAM DATA_DIR APP_ID OUT_DIR [xwayland|xwayland-bare|wayland]
+usage: check_wayland.py PROGRAM DATA_DIR APP_ID OUT_DIR [xwayland|xwayland-bare|wayland|dead-x]
 
 With no last argument every run is made, each in a process of its own (the accessibility
-library keeps to the first session bus it meets).
+library keeps to the first session bus it meets), two at a time.
 """
 
+import concurrent.futures
 import os
 import re
 import shutil
@@ -34,7 +37,8 @@ from check_tree import (Fatal, check, end_group, failures, named, press, role,  
                         windows)
 
 # xwayland-bare: as the Debian package's own dependencies leave it, without Qt's Wayland plugin.
-MODES = ("xwayland", "xwayland-bare", "wayland")
+# dead-x: DISPLAY names an X server that is not there.
+MODES = ("xwayland", "xwayland-bare", "wayland", "dead-x")
 QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 WAYLAND_DEBUG_LINE = re.compile(r"^\[\s*\d+\.\d+\]\s")
 
@@ -72,6 +76,18 @@ def start_weston(runtime, socket, xwayland, log):
             r"xserver listening on display (:\d+)", read(log)))
         display = found.group(1)
     return weston, display
+
+
+def dead_display():
+    """An X display number with no server: no socket, named or abstract, and no lock. Far
+    above the numbers Xvfb -displayfd and Xwayland take, which count up from 0."""
+    listening = read("/proc/net/unix")
+    for number in range(99, 200):
+        socket = "/tmp/.X11-unix/X%d" % number
+        if not (os.path.exists(socket) or os.path.exists("/tmp/.X%d-lock" % number)
+                or re.search(r"@%s\b" % re.escape(socket), listening)):
+            return ":%d" % number
+    raise Fatal("no free X display number")
 
 
 def hide_qt_wayland(work, folder):
@@ -148,6 +164,8 @@ def play(mode, program, data_dir, app_id, out_dir):
         socket = "kf-wayland-%d" % os.getpid()
 
         weston, display = start_weston(runtime, socket, xwayland, os.path.join(work, "weston.log"))
+        if mode == "dead-x":
+            display = dead_display()
         env = dict(os.environ)
         for inherited in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
                           "AT_SPI_BUS_ADDRESS", "WAYLAND_DEBUG"):
@@ -179,7 +197,8 @@ def play(mode, program, data_dir, app_id, out_dir):
 
         def title_window():
             if game.poll() is not None:
-                raise Fatal("the program ended early with status %d" % game.returncode)
+                raise Fatal("the program ended early with status %d (%s)" % (
+                    game.returncode, read(errors_path).strip()[-300:]))
             app = the_app(desktop, game.pid)
             for w in windows(app) if app else []:
                 if w.name == "ことのは札 Ver1.00" and "世界記録：110010" in labels_of(w):
@@ -213,6 +232,8 @@ def play(mode, program, data_dir, app_id, out_dir):
 
         title = wait_for("the title window", title_window)
         expected = ["libqxcb"] if xwayland else ["libqwayland-generic"]
+        if mode == "dead-x":
+            expected.append("libqxcb")  # tried first, and it stays loaded
         plugins = platform_plugins(game.pid)
         check(plugins == expected, "%s: the windows go to %s (loaded: %s)" % (
             mode, expected[0], plugins))
@@ -256,7 +277,7 @@ def play(mode, program, data_dir, app_id, out_dir):
             check(False, str(error))
         shots.take("title-again")
         if not xwayland:
-            shutil.copy2(errors_path, os.path.join(out_dir, "wayland-protocol.log"))
+            shutil.copy2(errors_path, os.path.join(out_dir, "%s-protocol.log" % mode))
             check(windows_kept_until_captioned(read(errors_path), 3),
                   "the title and game windows keep their surfaces: the deal makes no new one")
             ids = set(re.findall(r'set_app_id\("([^"]*)"\)', read(errors_path)))
@@ -269,6 +290,13 @@ def play(mode, program, data_dir, app_id, out_dir):
             check(False, "the program ends within 30s of SIGTERM")
         printed = [line for line in read(errors_path).splitlines()
                    if line.strip() and not WAYLAND_DEBUG_LINE.match(line)]
+        if mode == "dead-x":
+            # Qt says once that the X server did not answer, which the player should know.
+            said = ["qt.qpa.xcb: could not connect to display %s" % display,
+                    'qt.qpa.plugin: Could not load the Qt platform plugin "xcb" in "" even '
+                    "though it was found."]
+            check(printed[:2] == said, "Qt says the X server did not answer (%s)" % printed[:2])
+            printed = printed[2:]
         check(not printed, "nothing printed (%s)" % printed[:5])
     except Fatal as error:
         check(False, "%s: %s" % (mode, error))
@@ -284,9 +312,15 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     if len(sys.argv) > 5:
         return play(sys.argv[5], program, data_dir, app_id, out_dir)
+    # Two runs at a time: each spends most of its time waiting for windows and screenshots.
+    def run(mode):
+        return subprocess.run([sys.executable, __file__] + sys.argv[1:5] + [mode],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     status = 0
-    for mode in MODES:
-        status |= subprocess.call([sys.executable, __file__] + sys.argv[1:5] + [mode])
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        for done in pool.map(run, MODES):
+            print(done.stdout, end="", flush=True)
+            status |= done.returncode
     print("all checks passed" if status == 0 else "some checks failed")
     return status
 
