@@ -21,7 +21,7 @@ std::vector<Form*>& OpenForms()
 } // namespace
 
 Form::Form(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : WithCloseBox<QWidget>(parent, flags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     OpenForms().push_back(this);

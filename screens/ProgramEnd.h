@@ -5,6 +5,7 @@
 // close the newest window.
 
 #include "ProgramClose.h"
+#include "SystemSignals.h"
 
 #include <QObject>
 #include <QWidget>
@@ -18,10 +19,8 @@ class QShowEvent;
 
 namespace ui {
 
-class SystemSignals;
-
 // A top-level window that is asked before it closes and is told why.
-class Form : public QWidget {
+class Form : public WithCloseBox<QWidget> {
 public:
     explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~Form() override;

@@ -1,5 +1,6 @@
 #include "Style.h"
 
+#include "SystemSignals.h"
 #include "WindowSystem.h"
 
 #include <QAbstractButton>
@@ -52,7 +53,7 @@ QFont Mincho(qreal pointSize)
 QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
+    WithCloseBox<QMessageBox> box(icon, title, text, buttons, parent);
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
     if (auto* ok = box.button(QMessageBox::Ok))

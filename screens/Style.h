@@ -31,7 +31,8 @@ QRect TwipsRect(int left, int top, int width, int height);
 // the nearest Mincho face installed.
 QFont Mincho(qreal pointSize);
 
-// A modal message box with Japanese buttons ("OK", "はい", "いいえ"); Yes is the default.
+// A modal message box with Japanese buttons ("OK", "はい", "いいえ"); Yes is the default. Its
+// close box answers No, or OK where that is its only button.
 QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
 

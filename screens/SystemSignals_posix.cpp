@@ -79,4 +79,9 @@ std::unique_ptr<SystemSignals> WatchSystemSignals(SystemClose& close)
     return std::make_unique<PosixSignals>(close);
 }
 
+bool CarryOutPlayersClose(const QByteArray&, void*, qintptr*)
+{
+    return false; // the window system's close request comes as one event
+}
+
 } // namespace ui

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
-    : QDialog(owner,
+    : ui::WithCloseBox<QDialog>(owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , words_(words)
 {
@@ -66,5 +66,5 @@ void frmAnswer::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    ui::WithCloseBox<QDialog>::keyPressEvent(event);
 }

@@ -2,6 +2,8 @@
 // The answer window: after a game, the 30 questions in the order asked, each with its
 // reading and the kanji that answered it.
 
+#include "SystemSignals.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -9,7 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 struct WordList;
 
-class frmAnswer : public QDialog {
+class frmAnswer : public ui::WithCloseBox<QDialog> {
 public:
     // `words`: the word list and question order of the game just played.
     frmAnswer(QWidget* owner, const WordList& words);

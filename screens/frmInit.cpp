@@ -10,7 +10,7 @@
 #include <chrono>
 
 frmInit::frmInit(Context& context, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : ui::WithCloseBox<QWidget>(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , context_(context)
 {
     setObjectName(QStringLiteral("frmInit"));

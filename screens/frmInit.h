@@ -2,12 +2,14 @@
 // The splash window: runs the start-up actions, shows a framed picture for three seconds,
 // loads the best scores, opens the title window and hides itself for good.
 
+#include "SystemSignals.h"
+
 #include <QTimer>
 #include <QWidget>
 
 struct Context;
 
-class frmInit : public QWidget {
+class frmInit : public ui::WithCloseBox<QWidget> {
 public:
     explicit frmInit(Context& context, QWidget* parent = nullptr);
 
