@@ -4,10 +4,10 @@
 
 #include "Context.h"
 #include "Folders.h"
+#include "InstanceLock.h"
 #include "ProgramEnd.h"
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
-#include "SingleInstance.h"
 #include "SoundServices.h"
 #include "Style.h"
 #include "TickCount.h"

@@ -14,10 +14,6 @@ namespace platform {
 // made by it. A score file that is a link stays one: the save replaces the file it leads to.
 // An empty `file` is nowhere: nothing is read, and every save fails.
 ScoreFile ScoreFileOnDisk(
-    std::filesystem::path file, bool playerFolder = false, WriteThrough write = {});
-
-// Where a save into `file` puts its new file: the file a link at `file` finally leads to, or
-// `file` itself when it is no link or leads to nothing.
-std::filesystem::path FileBehindLinks(const std::filesystem::path& file);
+    std::filesystem::path file, bool playerFolder = false, SaveHooks hooks = {});
 
 } // namespace platform

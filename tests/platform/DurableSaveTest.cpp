@@ -1,5 +1,7 @@
-// Saves by whole processes, on the real disk: savers that race into one folder, and a saver
-// killed at a random moment, again and again. The file is always one whole save.
+// Saves by whole processes, on the real disk: savers that race into one folder, with the
+// system's locks and without them, and a saver killed at a random moment, again and again;
+// and what stands at a save's names or reads the file while it is replaced. The file is
+// always one whole save.
 
 #include "AppDir.h"
 #include "DurableFile.h"
@@ -14,6 +16,10 @@
 #include <iterator>
 #include <random>
 #include <thread>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -37,41 +43,61 @@ protected:
         file = folder / "score.dat";
         std::ofstream(file, std::ios::binary) << SaveContent('o', 0);
     }
+    // The new files of saves into the file that are in the folder.
+    std::vector<fs::path> SavingFiles() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (platform::IsSavingFileName(entry.path().filename(), file))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
 
     ScratchFolder temp { "kf-durable" };
     fs::path folder;
     fs::path file;
 };
 
-TEST_F(DurableSave, TwoSaversRacingIntoOneFolderNeverTearTheFile)
+class RacingSavers : public DurableSave, public ::testing::WithParamInterface<bool> { };
+
+// Where the file system has locks the saves take turns; where it has none (a network home
+// without a lock service) each still writes a file of its own, so none spoils another.
+TEST_P(RacingSavers, NeverTearTheFileNorKeepAReaderOut)
 {
     constexpr int kSaves = 100;
-    Process a(kSaver, { file, "A", std::to_string(kSaves) });
-    Process b(kSaver, { file, "B", std::to_string(kSaves) });
-    // While they race, every look at the file finds one whole save.
+    const bool noLocks = GetParam();
+    const auto saver = [&](const char* letter) {
+        std::vector<fs::path> args { file, letter, std::to_string(kSaves) };
+        if (noLocks)
+            args.emplace_back("--no-locks");
+        return args;
+    };
+    Process a(kSaver, saver("A"));
+    Process b(kSaver, saver("B"));
+    // While they race, every look at the file finds one whole save; the system never keeps
+    // the reader out for good (Windows may, for a moment, while the file is replaced).
     int looks = 0;
-    int busy = 0;
     while (!a.Ended() || !b.Ended()) {
-        std::ifstream in(file, std::ios::binary);
-        // Windows may refuse to open a file at the moment it is being replaced.
-        if (!in) {
-            ++busy;
-            continue;
-        }
-        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
-        ASSERT_TRUE(WholeSave(bytes))
-            << "look " << looks << " found " << bytes.size() << " bytes: " << bytes.substr(0, 16);
+        const platform::FileStart start = platform::ReadFileStart(file, 2 * kSaveContentBytes);
+        ASSERT_EQ(start.found, platform::FileStart::Found::Bytes) << "look " << looks;
+        ASSERT_TRUE(WholeSave(start.bytes)) << "look " << looks << " found " << start.bytes.size()
+                                            << " bytes: " << start.bytes.substr(0, 16);
         ++looks;
     }
-    RecordProperty("busy", busy);
     RecordProperty("looks", looks);
     EXPECT_EQ(a.Wait(), 0) << "every save of A went through";
     EXPECT_EQ(b.Wait(), 0) << "every save of B went through";
     const auto last = WholeSave(ReadAll(file));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->second, static_cast<unsigned>(kSaves)) << "the last save of one of them";
-    EXPECT_FALSE(fs::exists(platform::SavingFile(file))) << "no new file is left behind";
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {}) << "no new file is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, RacingSavers, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& p) {
+        return std::string(p.param ? "NoLocks" : "WithLocks");
+    });
 
 TEST_F(DurableSave, ASaverKilledAtAnyMomentLeavesTheOldFileOrANewOneWhole)
 {
@@ -94,13 +120,70 @@ TEST_F(DurableSave, ASaverKilledAtAnyMomentLeavesTheOldFileOrANewOneWhole)
         }
         const std::string bytes = ReadAll(file);
         ASSERT_TRUE(WholeSave(bytes)) << "after kill " << kill << ": " << bytes.size() << " bytes";
-        leftBehind += fs::exists(platform::SavingFile(file));
-        platform::ClearLeftoverSave(file);
-        ASSERT_FALSE(fs::exists(platform::SavingFile(file))) << "the leftover is cleared away";
+        ASSERT_LE(SavingFiles().size(), 1U) << "after kill " << kill;
+        leftBehind += static_cast<int>(SavingFiles().size());
+        platform::ClearLeftoverSaves(file);
         for (const auto& entry : fs::directory_iterator(folder))
             ASSERT_EQ(entry.path().filename(), "score.dat") << "nothing else in the folder";
     }
     RecordProperty("kills_mid_write", leftBehind);
+}
+
+// Nothing at the name a save of an earlier version wrote, nor at any other one name, keeps a
+// save from going through, and the save neither follows it nor takes it away.
+TEST_F(DurableSave, NothingAtASavesNameStandsInItsWay)
+{
+    const fs::path oldName = folder / ".score.dat.kotonohafuda-save";
+    const fs::path victim = folder / "victim.txt";
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        { "a folder", [&] { return fs::create_directory(oldName); } },
+#ifndef _WIN32
+        { "a pipe", [&] { return ::mkfifo(oldName.c_str(), 0600) == 0; } },
+        { "a link to the player's file",
+            [&] {
+                std::ofstream(victim) << "the player's own";
+                fs::create_symlink(victim, oldName);
+                return true;
+            } },
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        const auto planted = fs::symlink_status(oldName).type();
+        ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+        EXPECT_EQ(ReadAll(file), "new");
+        platform::ClearLeftoverSaves(file);
+        EXPECT_EQ(fs::symlink_status(oldName).type(), planted) << "left as it was";
+        if (fs::exists(victim)) {
+            EXPECT_EQ(ReadAll(victim), "the player's own");
+        }
+        fs::remove(oldName);
+        fs::remove(victim);
+    }
+}
+
+// A reader in the middle of its read does not stand in the way of a replacement: it reads the
+// old file whole, and the new one is in place at once.
+TEST_F(DurableSave, AReaderNeverStandsInTheWayOfAReplacement)
+{
+    bool replaced = false;
+    const platform::FileStart start = platform::ReadFileStart(file, 2 * kSaveContentBytes,
+        { .pause = {}, .whileOpen = [&] {
+             const auto began = std::chrono::steady_clock::now();
+             replaced = platform::ReplaceDurably(file, SaveContent('n', 1));
+             RecordProperty("replace_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - began)
+                                      .count()));
+         } });
+    EXPECT_TRUE(replaced);
+    ASSERT_EQ(start.found, platform::FileStart::Found::Bytes);
+    EXPECT_EQ(start.bytes, SaveContent('o', 0)) << "the old file, whole";
+    EXPECT_EQ(ReadAll(file), SaveContent('n', 1));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -90,8 +91,8 @@ TEST_F(ScoreFileOnDisk, AFailingDiskKeepsTheOldFileAndLeavesNothingBehind)
     for (const auto& fault : faults) {
         WriteAll(file, kOld);
         warnings.clear();
-        EXPECT_FALSE(
-            SaveHighScores(state, platform::ScoreFileOnDisk(file, false, fault), Recorder()));
+        EXPECT_FALSE(SaveHighScores(
+            state, platform::ScoreFileOnDisk(file, false, { .write = fault }), Recorder()));
         EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
         EXPECT_EQ(ReadAll(file), kOld);
         EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
@@ -153,6 +154,37 @@ TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
     EXPECT_EQ(warnings, std::vector<std::string> {});
 }
 
+// A relative link is taken from the real folder it stands in, as the system takes it: with
+// `data` itself a link to another folder, "../scores/score.dat" is beside that folder, not
+// beside the link.
+TEST_F(ScoreFileOnDisk, ARelativeLinkInALinkedFolderLeadsWhereTheSystemSays)
+{
+    const fs::path real = temp.path() / "real";
+    fs::create_directories(real / "data");
+    fs::create_directories(real / "scores");
+    const fs::path kept = real / "scores" / "score.dat";
+    WriteAll(kept, kOld);
+    const fs::path game = temp.path() / "game";
+    fs::create_directories(game);
+    std::error_code ec;
+    fs::create_directory_symlink(real / "data", game / "data", ec);
+    if (ec)
+        GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    const fs::path link = game / "data" / "score.dat";
+    fs::create_symlink(fs::path("..") / "scores" / "score.dat", link);
+
+    const ScoreFile scores = platform::ScoreFileOnDisk(link);
+    GameState loaded;
+    LoadHighScores(loaded, scores, Recorder());
+    EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through both links";
+    ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+    EXPECT_EQ(ReadAll(kept), FormatScoreFile(state.BestScore)) << "the real file is saved";
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
+    EXPECT_FALSE(fs::exists(game / "scores")) << "nothing is made beside the spelled path";
+    EXPECT_EQ(Entries(real / "scores"), std::vector<std::string> { "score.dat" });
+    EXPECT_EQ(warnings, std::vector<std::string> {});
+}
+
 // With no folder to keep them in, the scores cannot be kept, and the player is told.
 TEST_F(ScoreFileOnDisk, NowhereToKeepTheScoresTellsThePlayer)
 {
@@ -164,25 +196,50 @@ TEST_F(ScoreFileOnDisk, NowhereToKeepTheScoresTellsThePlayer)
     EXPECT_EQ(warnings, (std::vector<std::string> { kNotSaved, kNotSaved }));
 }
 
-// The next start clears away what a killed save left, but not the new file of a save that is
-// being written right now (by another copy of the program in the same folder).
-TEST_F(ScoreFileOnDisk, ALeftoverIsClearedButASaveUnderWayIsLeftAlone)
+// The next start clears away what killed saves left, and nothing else: not the player's own
+// files, not the new file of a save that is being written right now (by another copy of the
+// program in the same folder), and nothing at all where the system cannot tell whether a save
+// holds a file.
+TEST_F(ScoreFileOnDisk, LeftoversAreClearedButNothingASaveOrThePlayerHolds)
 {
-    WriteAll(platform::SavingFile(file), "the start of a save that was killed");
-    platform::ClearLeftoverSave(file);
-    EXPECT_EQ(Entries(data), std::vector<std::string> {});
+    const std::vector<std::string> players
+        = { "score.dat.backup", ".score.dat.kotonohafuda-save-mine",
+              ".score.dat.kotonohafuda-save-0123456789ABCDEF", ".other.dat.kotonohafuda-save" };
+    const std::vector<std::string> leftovers
+        = { ".score.dat.kotonohafuda-save", ".score.dat.kotonohafuda-save-0123456789abcdef" };
+    const auto plant = [&] {
+        for (const std::string& name : players)
+            WriteAll(data / name, "the player's own");
+        for (const std::string& name : leftovers)
+            WriteAll(data / name, "the start of a save that was killed");
+    };
+    auto expected = players;
+    std::sort(expected.begin(), expected.end());
 
-    bool leftAlone = false;
+    plant();
+    const platform::SaveHooks noLocks
+        = { .write = {}, .lock = [](const std::function<int()>&) { return ENOLCK; } };
+    platform::ClearLeftoverSaves(file, noLocks);
+    EXPECT_EQ(Entries(data).size(), players.size() + leftovers.size())
+        << "without locks no one can tell whether a save is alive";
+    platform::ClearLeftoverSaves(file);
+    EXPECT_EQ(Entries(data), expected);
+
+    std::vector<std::string> midWrite;
     const auto clearMidWrite = [&](const char* bytes, std::size_t size,
                                    const platform::WriteCall& write) -> std::ptrdiff_t {
         const std::ptrdiff_t n = write(bytes, size);
-        platform::ClearLeftoverSave(file);
-        leftAlone = fs::exists(platform::SavingFile(file));
+        platform::ClearLeftoverSaves(file);
+        midWrite = Entries(data);
         return n;
     };
-    EXPECT_TRUE(platform::ReplaceDurably(file, kOld, clearMidWrite));
-    EXPECT_TRUE(leftAlone);
-    EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
+    EXPECT_TRUE(platform::ReplaceDurably(file, kOld, { .write = clearMidWrite, .lock = {} }));
+    EXPECT_EQ(midWrite.size(), players.size() + 1) << "the save under way was left alone";
+    expected.push_back("score.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(data), expected);
+    for (const std::string& name : players)
+        EXPECT_EQ(ReadAll(data / name), "the player's own") << name;
 }
 
 } // namespace

@@ -220,9 +220,9 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
         return;
     disk.fault = c.fault;
     context.scoreFile = platform::ScoreFileOnDisk(scene.score, false,
-        [this](const char* data, std::size_t size, const platform::WriteCall& write) {
+        { .write = [this](const char* data, std::size_t size, const platform::WriteCall& write) {
             return disk.Write(data, size, write);
-        });
+        } });
     const std::string before = Fingerprint(scene.score);
 
     Watch();

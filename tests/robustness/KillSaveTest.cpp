@@ -139,10 +139,10 @@ std::set<std::string> LeftoverNames(const fs::path& dir)
     return names;
 }
 
-// The one name a save writes its new file under.
+// The names a save writes its new file under.
 bool IsTempName(const std::string& name)
 {
-    return name == platform::SavingFile("score.dat").filename().string();
+    return platform::IsSavingFileName(name, "score.dat");
 }
 
 TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)

@@ -2,11 +2,11 @@
 // Helpers for driving the real windows offscreen, each test in a program of its own.
 
 #include "Context.h"
+#include "InstanceLock.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "RecordingSound.h"
 #include "ScratchFolder.h"
-#include "SingleInstance.h"
 #ifndef _WIN32
 #include "Audio.h" // a sound system of the test's own, over SDL's dummy driver
 #endif

@@ -5,8 +5,8 @@
 
 #include "DurableFile.h"
 #include "Folders.h"
+#include "InstanceLock.h"
 #include "ScratchFolder.h"
-#include "SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct Probe {
 namespace fs = std::filesystem;
 
 // Each test runs probes of its own on a lock target of its own.
-class SingleInstance : public ::testing::TestWithParam<bool> {
+class InstanceLockProbes : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     fs::path target;
 };
 
-Probe SingleInstance::StartProbe()
+Probe InstanceLockProbes::StartProbe()
 {
     int in[2], out[2];
     EXPECT_EQ(::pipe(in), 0);
@@ -98,7 +98,7 @@ int End(Probe& p, bool kill)
     return status;
 }
 
-TEST_P(SingleInstance, OneCopyAtATimeAndAKilledCopyBlocksNothing)
+TEST_P(InstanceLockProbes, OneCopyAtATimeAndAKilledCopyBlocksNothing)
 {
     Probe first = StartProbe();
     ASSERT_EQ(Answer(first), "first");
@@ -118,7 +118,7 @@ TEST_P(SingleInstance, OneCopyAtATimeAndAKilledCopyBlocksNothing)
     }
 }
 
-TEST_P(SingleInstance, CopiesStartedTogetherLeaveExactlyOne)
+TEST_P(InstanceLockProbes, CopiesStartedTogetherLeaveExactlyOne)
 {
     std::vector<Probe> probes;
     for (int i = 0; i < 20; ++i)
@@ -131,7 +131,7 @@ TEST_P(SingleInstance, CopiesStartedTogetherLeaveExactlyOne)
         End(p, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lock, SingleInstance, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Lock, InstanceLockProbes, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& p) {
         return std::string(p.param ? "PerPlayer" : "PerProgramFile");
     });
@@ -267,20 +267,6 @@ TEST(DurableReplace, AnExistingFileKeepsItsPermissions)
     struct stat info { };
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644U);
-}
-
-// A link planted under the new file's name is taken away, never written through.
-TEST(DurableReplace, ALinkUnderTheNewFilesNameIsNeverFollowed)
-{
-    ScratchFolder scratch("kf-planted");
-    const fs::path file = scratch.path() / "score.dat";
-    const fs::path victim = scratch.path() / "victim.txt";
-    std::ofstream(victim) << "the player's own";
-    fs::create_symlink(victim, platform::SavingFile(file));
-    ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(platform::SavingFile(file))));
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // The one-copy lock. It is a lock the system holds for the process and drops when the process
 // ends, however it ends: a copy that crashed or was killed never blocks the next start, and
 // there is no lock file to go stale or to be planted. On POSIX it is a `flock` on a file or
-// folder; on Windows a named mutex whose name comes from the target.
+// folder; on Windows a mutex of the session named after the system's final name of it.
 
-#include <cstdint>
+#include "SystemHandle.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,9 +23,6 @@ public:
     // target that does not exist yet is made as a folder private to the player. An empty
     // target locks nothing: every copy starts.
     explicit InstanceLock(std::filesystem::path target, LockCall lockCall = {});
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when another process holds the lock. The first call takes it for this process.
     // Only the system's answer that the lock is held elsewhere counts: when the lock cannot be
@@ -33,12 +31,9 @@ public:
     bool AnotherInstanceRunning();
 
 private:
-    // Takes the lock on the open target; true only when the system says another holds it.
-    bool HeldElsewhere();
-
     std::filesystem::path target_;
     LockCall lockCall_;
-    std::intptr_t handle_ = -1; // the open target, or the mutex
+    SystemHandle held_; // what keeps the lock: the open target, or the mutex
     std::optional<bool> another_;
 };
 

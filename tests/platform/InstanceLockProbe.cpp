@@ -1,7 +1,7 @@
 // Takes the one-copy lock on the target it is given, as the program does. Prints "first" and
 // holds the lock until its input closes, or prints "another" and exits with 3.
 
-#include "SingleInstance.h"
+#include "InstanceLock.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: single_instance_probe TARGET\n", stderr);
+        std::fputs("usage: instance_lock_probe TARGET\n", stderr);
         return 2;
     }
     platform::InstanceLock lock(argv[1]);
