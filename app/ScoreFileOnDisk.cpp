@@ -4,8 +4,10 @@
 
 #include <utility>
 
-namespace platform {
+namespace app {
 namespace {
+
+using platform::FileStart;
 
 ScoreFileContents Contents(FileStart start)
 {
@@ -23,7 +25,7 @@ ScoreFileContents Contents(FileStart start)
 
 } // namespace
 
-ScoreFile ScoreFileOnDisk(std::filesystem::path file, bool playerFolder, SaveHooks hooks)
+ScoreFile ScoreFileOnDisk(std::filesystem::path file, bool playerFolder, platform::SaveHooks hooks)
 {
     if (file.empty()) {
         return { .read = [](std::size_t) { return ScoreFileContents {}; },
@@ -31,15 +33,17 @@ ScoreFile ScoreFileOnDisk(std::filesystem::path file, bool playerFolder, SaveHoo
             .clearLeftover = [] {} };
     }
     return {
-        .read = [file](std::size_t limit) { return Contents(ReadFileStart(file, limit)); },
+        .read
+        = [file](std::size_t limit) { return Contents(platform::ReadFileStart(file, limit)); },
         .replace =
             [file, playerFolder, hooks](const std::string& bytes) {
+                using namespace platform;
                 if (playerFolder && !MakePrivateFolders(FolderOf(FileBehindLinks(file))))
                     return false;
                 return ReplaceDurably(file, bytes, hooks);
             },
-        .clearLeftover = [file, hooks] { ClearLeftoverSaves(file, hooks); },
+        .clearLeftover = [file, hooks] { platform::ClearLeftoverSaves(file, hooks); },
     };
 }
 
-} // namespace platform
+} // namespace app

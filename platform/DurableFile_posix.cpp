@@ -1,7 +1,7 @@
 // The durable save's calls on POSIX: descriptors, flock, rename and fsync.
 #include "DurableFileSystem.h"
 
-#include "Descriptor.h"
+#include "Descriptor_posix.h"
 
 #include <cerrno>
 #include <fcntl.h>

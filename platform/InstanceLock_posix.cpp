@@ -1,7 +1,7 @@
 // The one-copy lock on POSIX: a flock on the target, which the system drops with the process.
 #include "InstanceLockSystem.h"
 
-#include "Descriptor.h"
+#include "Descriptor_posix.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "Audio.h"
+#include "WinmmStandIn.h"
 
 namespace platform {
 
-std::unique_ptr<SoundServices> SystemSound()
+std::unique_ptr<SoundServices> SystemSoundServices()
 {
-    return std::make_unique<SoundSystem>();
+    return std::make_unique<WinmmStandIn>();
 }
 
 } // namespace platform

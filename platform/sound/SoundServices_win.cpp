@@ -2,7 +2,7 @@
 // command strings the game sends. The wide forms are called, so that a path in any folder name
 // reaches them whole; without a sound or MIDI device they fail and the game plays on silently.
 #include "SoundServices.h"
-#include "WideText.h"
+#include "WideText_win.h"
 
 #include <windows.h>
 
@@ -40,7 +40,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<SoundServices> SystemSound()
+std::unique_ptr<SoundServices> SystemSoundServices()
 {
     return std::make_unique<WinmmSound>();
 }

@@ -1,4 +1,4 @@
-#include "WideText.h"
+#include "WideText_win.h"
 
 #include <windows.h>
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 inline constexpr std::uint64_t kIdleCloseMs = 5000; // on the engine's clock
 inline constexpr std::uint64_t kDeviceRetryMs = 10000; // on the engine's clock
@@ -102,4 +102,4 @@ private:
     std::string soundFonts_;
 };
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 namespace {
 
@@ -555,4 +555,4 @@ void AudioEngine::OnChannelFinished(int channel)
     engine->answerCv_.notify_all();
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -1,6 +1,6 @@
 #include "FileRead.h"
 
-#include "Descriptor.h"
+#include "Descriptor_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 FileBytes ReadSmallFile(const std::string& path, std::size_t maxBytes)
 {
@@ -68,4 +68,4 @@ FileBytes ReadSmallFile(const std::string& path, std::size_t maxBytes)
     return result;
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

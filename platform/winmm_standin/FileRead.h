@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 enum class FileStatus {
     Ok,
@@ -24,4 +24,4 @@ struct FileBytes {
 
 FileBytes ReadSmallFile(const std::string& path, std::size_t maxBytes);
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -1,11 +1,11 @@
 #include "MciCommand.h"
 
-#include "Audio.h"
 #include "Sequencer.h"
+#include "WinmmStandIn.h"
 
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::st
     return MCIERR_UNRECOGNIZED_COMMAND;
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

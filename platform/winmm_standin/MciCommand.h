@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 class Sequencer;
 
@@ -41,4 +41,4 @@ MciParse ParseMciCommand(std::string_view text);
 // answer receives the text answer ("playing" or "stopped" for status, otherwise empty).
 std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::string& answer);
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

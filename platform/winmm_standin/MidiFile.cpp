@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::optional<MidiInfo> InspectMidi(std::span<const std::uint8_t> file)
     return info;
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

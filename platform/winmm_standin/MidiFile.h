@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 // Files larger than this are not read at all.
 inline constexpr std::size_t kMaxMidiFileBytes = std::size_t { 16 } * 1024 * 1024;
@@ -30,4 +30,4 @@ struct MidiInfo {
 // The work is linear in the size of the file.
 std::optional<MidiInfo> InspectMidi(std::span<const std::uint8_t> file);
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -31,4 +31,4 @@ public:
     virtual Report ReportFor(std::uint64_t generation) const = 0;
 };
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

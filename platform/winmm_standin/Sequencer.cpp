@@ -1,13 +1,13 @@
 #include "Sequencer.h"
 
-#include "Audio.h"
 #include "FileRead.h"
 #include "MidiFile.h"
+#include "WinmmStandIn.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 namespace {
 
@@ -121,4 +121,4 @@ Sequencer::Device* Sequencer::Find(std::string_view alias)
     return it == devices_.end() ? nullptr : &*it;
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 class Sequencer {
 public:
@@ -59,4 +59,4 @@ private:
 // Aliases, like the keywords of the command strings, are read without regard to case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::optional<WavInfo> InspectWav(std::span<const std::uint8_t> file)
     return std::nullopt;
 }
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-namespace platform::audio_detail {
+namespace platform::standin {
 
 // Effects larger or longer than these are not played.
 inline constexpr std::size_t kMaxWavFileBytes = std::size_t { 16 } * 1024 * 1024;
@@ -25,4 +25,4 @@ struct WavInfo {
 // non-empty "data" chunk, both inside the file.
 std::optional<WavInfo> InspectWav(std::span<const std::uint8_t> file);
 
-} // namespace platform::audio_detail
+} // namespace platform::standin

@@ -1,4 +1,4 @@
-#include "Audio.h"
+#include "WinmmStandIn.h"
 
 #include "AudioEngine.h"
 #include "FileRead.h"
@@ -14,7 +14,7 @@
 
 namespace platform {
 
-using namespace audio_detail;
+using namespace standin;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::uint64_t SteadyMilliseconds()
 
 } // namespace
 
-struct SoundSystem::Impl {
+struct WinmmStandIn::Impl {
     explicit Impl(const Clock& clock)
         : engine(clock)
         , sequencer(clock, engine)
@@ -39,13 +39,13 @@ struct SoundSystem::Impl {
     Sequencer sequencer;
 };
 
-SoundSystem::SoundSystem(Clock clock)
+WinmmStandIn::WinmmStandIn(Clock clock)
     : impl_(std::make_unique<Impl>(clock ? std::move(clock) : Clock(&SteadyMilliseconds)))
 { }
 
-SoundSystem::~SoundSystem() = default;
+WinmmStandIn::~WinmmStandIn() = default;
 
-int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
+int WinmmStandIn::sndPlaySoundA(const char* path, unsigned flags)
 {
     AudioEngine& engine = impl_->engine;
     if (path == nullptr) {
@@ -68,7 +68,7 @@ int SoundSystem::sndPlaySoundA(const char* path, unsigned flags)
     return engine.PlayEffectAndWait(std::move(wav), info->durationMs) ? 1 : 0;
 }
 
-std::uint32_t SoundSystem::mciSendStringA(
+std::uint32_t WinmmStandIn::mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* /*callbackWindow*/)
 {
     std::string answer;
@@ -85,17 +85,17 @@ std::uint32_t SoundSystem::mciSendStringA(
     return result;
 }
 
-void SoundSystem::Flush()
+void WinmmStandIn::Flush()
 {
     impl_->engine.Flush();
 }
 
-bool SoundSystem::DeviceOpen() const
+bool WinmmStandIn::DeviceOpen() const
 {
     return impl_->engine.DeviceOpen();
 }
 
-std::string SoundSystem::SoundFonts() const
+std::string WinmmStandIn::SoundFonts() const
 {
     return impl_->engine.SoundFonts();
 }

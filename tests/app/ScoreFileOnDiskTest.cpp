@@ -66,7 +66,7 @@ TEST_F(ScoreFileOnDisk, APlayersFolderOfAnyNameIsMadeAndKeepsTheScores)
 {
     for (const char8_t* name : { u8"かな 漢字", u8"ことのは札", u8"a space" }) {
         const fs::path own = temp.path() / fs::path(name) / "kotonohafuda" / "score.dat";
-        const ScoreFile scores = platform::ScoreFileOnDisk(own, true);
+        const ScoreFile scores = app::ScoreFileOnDisk(own, true);
         GameState loaded;
         LoadHighScores(loaded, scores, Recorder());
         EXPECT_EQ(ReadAll(own), FormatScoreFile({ 10000, 10000, 10000 })) << own;
@@ -92,7 +92,7 @@ TEST_F(ScoreFileOnDisk, AFailingDiskKeepsTheOldFileAndLeavesNothingBehind)
         WriteAll(file, kOld);
         warnings.clear();
         EXPECT_FALSE(SaveHighScores(
-            state, platform::ScoreFileOnDisk(file, false, { .write = fault }), Recorder()));
+            state, app::ScoreFileOnDisk(file, false, { .write = fault }), Recorder()));
         EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
         EXPECT_EQ(ReadAll(file), kOld);
         EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
@@ -104,7 +104,7 @@ TEST_F(ScoreFileOnDisk, AReadOnlyScoreFileIsNotReplaced)
     WriteAll(file, kOld);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
         fs::perm_options::remove);
-    const bool saved = SaveHighScores(state, platform::ScoreFileOnDisk(file), Recorder());
+    const bool saved = SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder());
     if (saved && std::ofstream(file, std::ios::app))
         GTEST_SKIP() << "read-only files are written here all the same (running as root)";
     EXPECT_FALSE(saved);
@@ -134,7 +134,7 @@ TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
         fs::create_symlink(c.linkTo, file, ec);
         if (ec)
             GTEST_SKIP() << "links cannot be made here: " << ec.message();
-        const ScoreFile scores = platform::ScoreFileOnDisk(file);
+        const ScoreFile scores = app::ScoreFileOnDisk(file);
         GameState loaded;
         LoadHighScores(loaded, scores, Recorder());
         EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through the link";
@@ -148,7 +148,7 @@ TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
 
     fs::remove(file);
     fs::create_symlink(synced / "gone.dat", file);
-    ASSERT_TRUE(SaveHighScores(state, platform::ScoreFileOnDisk(file), Recorder()));
+    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder()));
     EXPECT_FALSE(fs::exists(synced / "gone.dat")) << "nothing is made elsewhere";
     EXPECT_EQ(ReadAll(file), FormatScoreFile(state.BestScore));
     EXPECT_EQ(warnings, std::vector<std::string> {});
@@ -173,7 +173,7 @@ TEST_F(ScoreFileOnDisk, ARelativeLinkInALinkedFolderLeadsWhereTheSystemSays)
     const fs::path link = game / "data" / "score.dat";
     fs::create_symlink(fs::path("..") / "scores" / "score.dat", link);
 
-    const ScoreFile scores = platform::ScoreFileOnDisk(link);
+    const ScoreFile scores = app::ScoreFileOnDisk(link);
     GameState loaded;
     LoadHighScores(loaded, scores, Recorder());
     EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through both links";
@@ -188,7 +188,7 @@ TEST_F(ScoreFileOnDisk, ARelativeLinkInALinkedFolderLeadsWhereTheSystemSays)
 // With no folder to keep them in, the scores cannot be kept, and the player is told.
 TEST_F(ScoreFileOnDisk, NowhereToKeepTheScoresTellsThePlayer)
 {
-    const ScoreFile nowhere = platform::ScoreFileOnDisk({}, true);
+    const ScoreFile nowhere = app::ScoreFileOnDisk({}, true);
     GameState loaded;
     LoadHighScores(loaded, nowhere, Recorder());
     EXPECT_EQ(loaded.BestScore, (Scores { 10000, 10000, 10000 }));

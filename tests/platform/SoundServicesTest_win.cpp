@@ -3,7 +3,7 @@
 #include "ScratchFolder.h"
 #include "SoundBytes.h"
 #include "SoundServices.h"
-#include "WideText.h"
+#include "WideText_win.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::string Utf8(const fs::path& path)
     return { text.begin(), text.end() };
 }
 
-TEST(SystemSound, TextGoesToWindowsAndBackWhole)
+TEST(SoundServices, TextGoesToWindowsAndBackWhole)
 {
     EXPECT_EQ(platform::WideFromUtf8("ことのは 札"), L"ことのは 札");
     EXPECT_EQ(platform::WideFromUtf8("a\xff"), L"a\xfffd") << "not UTF-8";
@@ -44,10 +44,10 @@ TEST(SystemSound, TextGoesToWindowsAndBackWhole)
     EXPECT_EQ(untouched[0], 'x');
 }
 
-TEST(SystemSound, MusicAndEffectsAreFoundInAFolderOfAnyName)
+TEST(SoundServices, MusicAndEffectsAreFoundInAFolderOfAnyName)
 {
     const ScratchFolder scratch("kf-winmm");
-    const std::unique_ptr<platform::SoundServices> sound = platform::SystemSound();
+    const std::unique_ptr<platform::SoundServices> sound = platform::SystemSoundServices();
     for (const char* name : { "plain", "ことのは 札", "データ" }) {
         SCOPED_TRACE(name);
         const fs::path folder

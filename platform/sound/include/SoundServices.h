@@ -1,7 +1,8 @@
 #pragma once
 // The two sound services the program relies on, the WAV player and the MCI command strings of
 // the MIDI sequencer, as one interface with the flags and error numbers the program uses. The
-// system's own services stand behind it: winmm on Windows, SDL2_mixer elsewhere (Audio.h).
+// system's own services stand behind it: winmm on Windows, and elsewhere our stand-in for
+// winmm over SDL2_mixer (WinmmStandIn.h).
 // Nothing here reports an error to the player: without a sound device every call still
 // answers, and the game is simply silent.
 
@@ -59,7 +60,7 @@ public:
         = 0;
 };
 
-// The system's own sound services: winmm's on Windows, a SoundSystem elsewhere.
-std::unique_ptr<SoundServices> SystemSound();
+// The system's own sound services: winmm's on Windows, a WinmmStandIn elsewhere.
+std::unique_ptr<SoundServices> SystemSoundServices();
 
 } // namespace platform

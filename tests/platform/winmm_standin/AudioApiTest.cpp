@@ -1,8 +1,8 @@
-// A SoundSystem as the game uses it, over SDL's dummy sound driver (a device that accepts
+// A WinmmStandIn as the game uses it, over SDL's dummy sound driver (a device that accepts
 // sound and discards it), with its clock moved by hand.
 
-#include "Audio.h"
 #include "AudioEngine.h"
+#include "WinmmStandIn.h"
 
 #include "SoundFixtures.h"
 
@@ -58,7 +58,7 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            clock.now += audio_detail::kIdleCloseMs;
+            clock.now += standin::kIdleCloseMs;
             sound.Flush();
             if (!sound.DeviceOpen())
                 return true;
@@ -72,7 +72,7 @@ protected:
     const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(200));
     const std::string open = "open \"" + song + "\" type sequencer alias midifile";
     ManualClock clock;
-    SoundSystem sound { [this] { return clock(); } };
+    WinmmStandIn sound { [this] { return clock(); } };
 };
 
 TEST_F(AudioApiTest, TheGameLoopStartsTheMusicAgainAtItsEnd)
@@ -171,7 +171,7 @@ TEST_F(AudioApiTest, TheDeviceOpensOnFirstSoundAndClosesWhenIdle)
     sound.Flush();
     EXPECT_TRUE(sound.DeviceOpen());
     for (int i = 0; i < 3; ++i) {
-        clock.now += 10 * audio_detail::kIdleCloseMs;
+        clock.now += 10 * standin::kIdleCloseMs;
         sound.Flush();
     }
     EXPECT_TRUE(sound.DeviceOpen());
@@ -182,7 +182,7 @@ TEST_F(AudioApiTest, TheDeviceOpensOnFirstSoundAndClosesWhenIdle)
     ASSERT_EQ(Mci("play midifile from 0"), 0u);
     sound.Flush();
     EXPECT_TRUE(sound.DeviceOpen());
-    clock.now += 10 * audio_detail::kIdleCloseMs;
+    clock.now += 10 * standin::kIdleCloseMs;
     sound.Flush();
     EXPECT_TRUE(sound.DeviceOpen()) << "the sequence is still sounding";
     ASSERT_EQ(Mci("stop midifile"), 0u);
@@ -191,15 +191,15 @@ TEST_F(AudioApiTest, TheDeviceOpensOnFirstSoundAndClosesWhenIdle)
 
 TEST_F(AudioApiTest, TheSmallSoundFontIsTheOneLoaded)
 {
-    ASSERT_TRUE(std::filesystem::exists(audio_detail::kPreferredSoundFont))
+    ASSERT_TRUE(std::filesystem::exists(standin::kPreferredSoundFont))
         << "install the timgm6mb-soundfont package";
     EXPECT_EQ(sound.SoundFonts(), "") << "nothing is loaded before the device opens";
     ASSERT_NE(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC), 0);
     sound.Flush();
-    EXPECT_EQ(sound.SoundFonts(), audio_detail::kPreferredSoundFont);
+    EXPECT_EQ(sound.SoundFonts(), standin::kPreferredSoundFont);
 }
 
-TEST(SoundSystems, OneTakesOverTheDeviceWhenTheLastIsGone)
+TEST(WinmmStandIns, OneTakesOverTheDeviceWhenTheLastIsGone)
 {
     ASSERT_TRUE(g_driverChosen);
     ScratchFolder dir { "kf-audio" };
@@ -210,7 +210,7 @@ TEST(SoundSystems, OneTakesOverTheDeviceWhenTheLastIsGone)
         SCOPED_TRACE(round);
         // Left with the music and a looping effect sounding: the destructor must still end
         // the thread and close the device for the next system.
-        std::optional<SoundSystem> sound;
+        std::optional<WinmmStandIn> sound;
         sound.emplace();
         EXPECT_FALSE(sound->DeviceOpen());
         ASSERT_EQ(sound->mciSendStringA(open.c_str(), nullptr, 0, nullptr), 0u);

@@ -1,8 +1,8 @@
 // The sound layer on a machine without a sound device: this test runs with an SDL audio
 // driver name that does not exist, so every attempt to open a device fails.
 
-#include "Audio.h"
 #include "AudioEngine.h"
+#include "WinmmStandIn.h"
 
 #include "SoundFixtures.h"
 
@@ -23,7 +23,7 @@ TEST(AudioWithoutDevice, EverythingAnswersAndTheClockKeepsTime)
 {
     ASSERT_TRUE(g_driverChosen);
     ManualClock clock;
-    SoundSystem sound { [&clock] { return clock(); } };
+    WinmmStandIn sound { [&clock] { return clock(); } };
     ScratchFolder dir { "kf-audio" };
     const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
     const std::string tone = WriteFile(dir.path() / "se.wav", ToneWav(300));
@@ -57,7 +57,7 @@ TEST(AudioWithoutDevice, EverythingAnswersAndTheClockKeepsTime)
     EXPECT_EQ(sound.sndPlaySoundA(tone.c_str(), SND_ASYNC | SND_LOOP), 0);
 
     // Trying again later is just as quiet.
-    clock.now += 2 * audio_detail::kDeviceRetryMs;
+    clock.now += 2 * standin::kDeviceRetryMs;
     EXPECT_EQ(sound.sndPlaySoundA(tone.c_str(), SND_SYNC), 0);
     sound.Flush();
     EXPECT_FALSE(sound.DeviceOpen());

@@ -2,8 +2,8 @@
 // (SDL_AUDIODRIVER=disk), 16-bit stereo at 44.1 kHz as the layer opens it. The tests look
 // for sound in that file, waiting for the audio thread in a bounded polling loop.
 
-#include "Audio.h"
 #include "AudioEngine.h"
+#include "WinmmStandIn.h"
 
 #include "SoundFixtures.h"
 
@@ -63,12 +63,12 @@ protected:
     ScratchFolder dir { "kf-audio" };
     std::string output;
     ManualClock clock;
-    SoundSystem sound { [this] { return clock(); } };
+    WinmmStandIn sound { [this] { return clock(); } };
 };
 
 TEST_F(AudioOutputTest, ASequenceIsHeard)
 {
-    ASSERT_TRUE(std::filesystem::exists(audio_detail::kPreferredSoundFont))
+    ASSERT_TRUE(std::filesystem::exists(standin::kPreferredSoundFont))
         << "install the timgm6mb-soundfont package";
     const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond());
     const std::string open = "open \"" + song + "\" type sequencer alias midifile";

@@ -1,13 +1,13 @@
 // The command strings: how they are read, and how they reach the sequencer.
 
 #include "MciCommand.h"
-#include "Audio.h"
 #include "Sequencer.h"
+#include "WinmmStandIn.h"
 
 #include "SoundFixtures.h"
 
 using namespace platform;
-using namespace platform::audio_detail;
+using namespace platform::standin;
 using namespace sound_fixtures;
 
 namespace {

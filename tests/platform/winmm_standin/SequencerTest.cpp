@@ -2,14 +2,14 @@
 // a clock moved by hand.
 
 #include "Sequencer.h"
-#include "Audio.h"
+#include "WinmmStandIn.h"
 
 #include "SoundFixtures.h"
 
 #include <sys/stat.h>
 
 using namespace platform;
-using namespace platform::audio_detail;
+using namespace platform::standin;
 using namespace sound_fixtures;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace platform::audio_detail;
+using namespace platform::standin;
 using namespace sound_fixtures;
 
 namespace {

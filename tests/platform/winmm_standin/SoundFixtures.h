@@ -22,9 +22,9 @@ struct ManualClock {
     std::uint64_t operator()() const { return now.load(); }
 };
 
-class RecordingOutput final : public platform::audio_detail::MusicOutput {
+class RecordingOutput final : public platform::standin::MusicOutput {
 public:
-    void Start(std::uint64_t generation, platform::audio_detail::SharedBytes midi) override
+    void Start(std::uint64_t generation, platform::standin::SharedBytes midi) override
     {
         starts.push_back(generation);
         lastMidi = std::move(midi);
@@ -37,7 +37,7 @@ public:
     }
 
     std::vector<std::uint64_t> starts;
-    platform::audio_detail::SharedBytes lastMidi;
+    platform::standin::SharedBytes lastMidi;
     int halts = 0;
     std::map<std::uint64_t, Report> reports;
 };
