@@ -19,7 +19,6 @@
 inline constexpr std::int32_t ScoreMask = static_cast<std::int32_t>(KF_SCORE_MASK);
 
 inline constexpr std::int32_t kDefaultBestScore = 10000;
-inline constexpr const char* kScoreFile = "data\\score.dat";
 
 inline constexpr const char* kScoreDamagedText
     = "ハイスコアのデータが壊れています。ハイスコアを初期化します。";
