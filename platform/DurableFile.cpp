@@ -23,7 +23,11 @@ constexpr auto kReadPause = std::chrono::milliseconds(10);
 // "." + the file's name + the mark: the part every new file of a save into it shares.
 std::u8string SavingStem(const fs::path& file)
 {
-    return u8"." + file.filename().u8string() + kSavingMark;
+    // Appended one by one: GCC 12 warns wrongly (-Wrestrict) on "literal" + std::u8string.
+    std::u8string stem = u8".";
+    stem += file.filename().u8string();
+    stem += kSavingMark;
+    return stem;
 }
 
 // A name no save has used: sixteen hexadecimal digits drawn afresh, mixed with a count of the

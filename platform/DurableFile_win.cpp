@@ -7,10 +7,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <system_error>
+#include <vector>
 
 namespace platform::durable {
 namespace {
 
+// The rename that takes the system's POSIX rules; mingw-w64 names it only for newer targets.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr int kMoveTries = 100; // with the pause below: a second for a reader to let go
 constexpr DWORD kMovePauseMs = 10;
 
@@ -19,7 +25,7 @@ HANDLE Handle(const SystemHandle& handle)
     return reinterpret_cast<HANDLE>(handle.get());
 }
 
-SystemHandle Held(HANDLE handle)
+SystemHandle Owned(HANDLE handle)
 {
     return handle == nullptr || handle == INVALID_HANDLE_VALUE
         ? SystemHandle()
@@ -37,10 +43,37 @@ bool Missing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// What a refusal to look at or open a file says of it.
+Opened Refused(DWORD error)
+{
+    if (Missing(error))
+        return Opened::Missing;
+    return Busy(error) ? Opened::Busy : Opened::Unreadable;
+}
+
 bool IsPlainFile(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES
         && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// Renames the open file to `file`, replacing it even while others hold it open; false where the
+// system or its file system has no such rename.
+bool RenameByHandle(const SystemHandle& handle, const fs::path& file)
+{
+    std::error_code ec;
+    const std::wstring name = fs::absolute(file, ec).wstring();
+    if (ec)
+        return false;
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+    return ::SetFileInformationByHandle(
+               Handle(handle), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()))
+        != FALSE;
 }
 
 // The folder's save mutex, held: the system lets go of it when its holder ends, however it
@@ -54,7 +87,7 @@ public:
                 = MutexName(L"kotonohafuda-save-", FolderOf(file));
             if (!name)
                 return static_cast<int>(::GetLastError());
-            mutex_ = Held(::CreateMutexW(nullptr, FALSE, name->c_str()));
+            mutex_ = Owned(::CreateMutexW(nullptr, FALSE, name->c_str()));
             if (!mutex_)
                 return static_cast<int>(::GetLastError());
             const DWORD waited = ::WaitForSingleObject(Handle(mutex_), waitMs);
@@ -122,8 +155,9 @@ HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
 NewFile MakeNewFile(const fs::path& saving, const fs::path&, const LockThrough&)
 {
     // Binary, whole and ours alone while it is written.
-    SystemHandle out = Held(::CreateFileW(
-        saving.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // DELETE: it is renamed over the old file through this handle.
+    SystemHandle out = Owned(::CreateFileW(saving.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) {
         const DWORD error = ::GetLastError();
         return { error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::NameTaken
@@ -151,9 +185,17 @@ bool Flush(const SystemHandle& file)
 
 bool MoveOver(SystemHandle& handle, const fs::path& saving, const fs::path& file)
 {
+    // Renamed through its handle with the system's POSIX rules (Windows 10 1809 and later, on
+    // NTFS), the new file takes the name even while readers hold the old one, as a rename
+    // does on POSIX; the flush after it puts the rename on the disk.
+    if (RenameByHandle(handle, file)) {
+        ::FlushFileBuffers(Handle(handle));
+        handle.Reset();
+        return true;
+    }
     handle.Reset();
-    // Another program (a virus scanner, an indexer, an older copy's reader) may hold the old
-    // file open for a moment; the rename is tried again until it lets go.
+    // Elsewhere the old file cannot be replaced while anyone holds it, a reader of another
+    // copy, a virus scanner or an indexer: the rename is tried again until they let go.
     for (int attempt = 0; attempt < kMoveTries; ++attempt) {
         if (::MoveFileExW(
                 saving.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -188,27 +230,17 @@ void RemoveUnlessHeld(const fs::path& saving, const fs::path& file, const LockTh
 OpenedFile OpenForReading(const fs::path& file)
 {
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = ::GetLastError();
-        return { Missing(error) ? Opened::Missing
-                : Busy(error)   ? Opened::Busy
-                                : Opened::Unreadable,
-            {} };
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return { Refused(::GetLastError()), {} };
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return { Opened::Unreadable, {} };
     // Shared for reading, writing and deleting: a save may rename its new file over this one
     // while it is read.
-    SystemHandle in = Held(::CreateFileW(file.c_str(), GENERIC_READ,
+    SystemHandle in = Owned(::CreateFileW(file.c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in) {
-        const DWORD error = ::GetLastError();
-        return { Missing(error) ? Opened::Missing
-                : Busy(error)   ? Opened::Busy
-                                : Opened::Unreadable,
-            {} };
-    }
+    if (!in)
+        return { Refused(::GetLastError()), {} };
     if (::GetFileType(Handle(in)) != FILE_TYPE_DISK)
         return { Opened::Unreadable, {} };
     return { Opened::File, std::move(in) };

@@ -17,7 +17,12 @@
 #include <random>
 #include <thread>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -166,20 +171,51 @@ TEST_F(DurableSave, NothingAtASavesNameStandsInItsWay)
     }
 }
 
+#ifdef _WIN32
+// Whether this Windows renames a file over one that others hold open (Windows 10 1809 and later,
+// on NTFS, with its POSIX rules); older ones, and wine, wait for the readers to let go.
+bool ReplacesOpenFiles(const fs::path& folder)
+{
+    const fs::path held = folder / "held";
+    const fs::path next = folder / "next";
+    std::ofstream(held) << "held";
+    std::ofstream(next) << "next";
+    const HANDLE reader = ::CreateFileW(held.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE renamed = ::CreateFileW(
+        next.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring name = held.wstring();
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+    const bool done
+        = ::SetFileInformationByHandle(renamed, static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), info,
+              static_cast<DWORD>(buffer.size()))
+        != FALSE;
+    ::CloseHandle(renamed);
+    ::CloseHandle(reader);
+    fs::remove(held);
+    fs::remove(next);
+    return done;
+}
+#endif
+
 // A reader in the middle of its read does not stand in the way of a replacement: it reads the
 // old file whole, and the new one is in place at once.
 TEST_F(DurableSave, AReaderNeverStandsInTheWayOfAReplacement)
 {
+#ifdef _WIN32
+    if (!ReplacesOpenFiles(temp.path()))
+        GTEST_SKIP() << "this Windows cannot rename over a file that is open; a save waits "
+                        "for its readers instead";
+#endif
     bool replaced = false;
     const platform::FileStart start = platform::ReadFileStart(file, 2 * kSaveContentBytes,
-        { .pause = {}, .whileOpen = [&] {
-             const auto began = std::chrono::steady_clock::now();
-             replaced = platform::ReplaceDurably(file, SaveContent('n', 1));
-             RecordProperty("replace_ms",
-                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now() - began)
-                                      .count()));
-         } });
+        { .pause = {},
+            .whileOpen = [&] { replaced = platform::ReplaceDurably(file, SaveContent('n', 1)); } });
     EXPECT_TRUE(replaced);
     ASSERT_EQ(start.found, platform::FileStart::Found::Bytes);
     EXPECT_EQ(start.bytes, SaveContent('o', 0)) << "the old file, whole";

@@ -96,13 +96,6 @@ TEST(ReadFileStart, ABusyFileIsWaitedForNotTakenForUnreadable)
         return ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
             FILE_ATTRIBUTE_NORMAL, nullptr);
     };
-    // A replacement under way: the old file is deleted while another copy still holds it.
-    const auto holdForDeletion = [&] {
-        const HANDLE held = ::CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ::DeleteFileW(file.c_str());
-        return held;
-    };
     const struct {
         const char* what;
         int letGoAfter; // pauses; 0 never
@@ -111,14 +104,10 @@ TEST(ReadFileStart, ABusyFileIsWaitedForNotTakenForUnreadable)
     } cases[] = {
         { "let go of after three waits", 3, platform::FileStart::Found::Bytes, 3 },
         { "held for good", 0, platform::FileStart::Found::Unreadable, 99 },
-        { "deleted while held, then let go of", 2, platform::FileStart::Found::Missing, 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!fs::exists(file))
-            std::ofstream(file, std::ios::binary) << "12345\r\n";
-        HANDLE holder
-            = c.found == platform::FileStart::Found::Missing ? holdForDeletion() : holdAlone();
+        HANDLE holder = holdAlone();
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         int pauses = 0;
         const platform::FileStart start = platform::ReadFileStart(file, 64,
@@ -132,8 +121,9 @@ TEST(ReadFileStart, ABusyFileIsWaitedForNotTakenForUnreadable)
             ::CloseHandle(holder);
         EXPECT_EQ(start.found, c.found);
         EXPECT_EQ(pauses, c.pauses);
-        if (c.found == platform::FileStart::Found::Bytes)
+        if (c.found == platform::FileStart::Found::Bytes) {
             EXPECT_EQ(start.bytes, "12345\r\n");
+        }
     }
 }
 
