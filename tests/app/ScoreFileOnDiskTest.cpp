@@ -204,7 +204,7 @@ TEST_F(ScoreFileOnDisk, LeftoversAreClearedButNothingASaveOrThePlayerHolds)
 {
     const std::vector<std::string> players
         = { "score.dat.backup", ".score.dat.kotonohafuda-save-mine",
-              ".score.dat.kotonohafuda-save-0123456789ABCDEF", ".other.dat.kotonohafuda-save" };
+              ".score.dat.kotonohafuda-save-0123456789abcde", ".other.dat.kotonohafuda-save" };
     const std::vector<std::string> leftovers
         = { ".score.dat.kotonohafuda-save", ".score.dat.kotonohafuda-save-0123456789abcdef" };
     const auto plant = [&] {
