@@ -4,10 +4,10 @@
 
 #include "Context.h"
 #include "Folders.h"
+#include "InstanceLock.h"
 #include "ProgramEnd.h"
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
-#include "SingleInstance.h"
 #include "SoundServices.h"
 #include "Style.h"
 #include "TickCount.h"
@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
 
     const platform::ProgramFolders folders = platform::InstalledFolders();
     platform::InstanceLock lock(folders.lockTarget);
-    const std::unique_ptr<platform::SoundServices> sound = platform::SystemSound();
+    const std::unique_ptr<platform::SoundServices> sound = platform::SystemSoundServices();
     SeededRandom rnd;
     Context context {
         .state = {},
@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
         .media = M_Function(folders.mediaFolder, *sound),
-        .scoreFile = platform::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
+        .scoreFile = app::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
         .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
         // At once: no further handler runs, nothing is saved, no destructor waits on anything.
         .terminate = [] { std::_Exit(0); },

@@ -6,7 +6,6 @@
 // and the answer list with "タイトルへ" once it is filled in.
 
 #include "AppDir.h"
-#include "Audio.h"
 #include "Context.h"
 #include "GameState.h"
 #include "HighScores.h"
@@ -14,6 +13,7 @@
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
 #include "TickCount.h"
+#include "WinmmStandIn.h"
 #include "frmAnswer.h"
 
 #include <QPushButton>
@@ -46,7 +46,7 @@ public:
         return platform::ExecutableDirectory() / "data" / "score.dat";
     }
 
-    platform::SoundSystem sound;
+    platform::WinmmStandIn sound;
     SeededRandom rnd { 20260101 };
     Context context {
         .state = {},
@@ -54,7 +54,7 @@ public:
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
         .media = M_Function(platform::ExecutableDirectory(), sound),
-        .scoreFile = platform::ScoreFileOnDisk(ScoreFilePath()),
+        .scoreFile = app::ScoreFileOnDisk(ScoreFilePath()),
         .anotherInstanceRunning = [] { return false; },
         .terminate = [] { std::_Exit(1); },
     };

@@ -7,9 +7,9 @@
 // Both use TimGM6mb. The count starts once the music plays and half a second has passed,
 // so loading the SoundFont is left out; it covers every thread of the process.
 
-#include "Audio.h"
 #include "MixerFloor.h"
 #include "ProcStatus.h"
+#include "WinmmStandIn.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool PlayThroughLayer(platform::SoundSystem& sound)
+bool PlayThroughLayer(platform::WinmmStandIn& sound)
 {
     const std::string open = "open \"" + DataFile("bgm.mid") + "\" type sequencer alias midifile";
     if (sound.mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0
@@ -47,7 +47,7 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-bool Playing(platform::SoundSystem* layer)
+bool Playing(platform::WinmmStandIn* layer)
 {
     if (layer == nullptr)
         return MixerMusicPlaying();
@@ -69,8 +69,8 @@ int main(int argc, char* argv[])
     if (::getenv("SDL_AUDIODRIVER") == nullptr)
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Made after the driver is chosen; in the mixer run it stays unused and touches no SDL.
-    platform::SoundSystem sound;
-    platform::SoundSystem* layer = mode == "layer" ? &sound : nullptr;
+    platform::WinmmStandIn sound;
+    platform::WinmmStandIn* layer = mode == "layer" ? &sound : nullptr;
     if (!(layer != nullptr ? PlayThroughLayer(*layer) : PlayThroughMixer(false))) {
         std::fprintf(stderr, "bench_music: the music did not start (%s)\n", MixerError());
         return 1;

@@ -45,13 +45,15 @@ std::int32_t AnswerGain(std::int32_t elapsedTenths, std::int16_t combo)
     return base * (combo + 9) / 10;
 }
 
-GameRules::GameRules(
-    GameState& state, WordList& words, RandomSource& rnd, GameView& view, TickCount tickCount)
+GameRules::GameRules(GameState& state, WordList& words, RandomSource& rnd, GameView& view,
+    TickCount tickCount, const ScoreFile& scoreFile, WarningBox warn)
     : state_(state)
     , words_(words)
     , rnd_(rnd)
     , view_(view)
     , tickCount_(std::move(tickCount))
+    , scoreFile_(scoreFile)
+    , warn_(std::move(warn))
 { }
 
 bool GameRules::GameOver() const
@@ -176,7 +178,7 @@ void GameRules::NextQuestion()
     std::string message = Joined("そこまで！得点= ", state_.Score);
     if (NewBestFlag) {
         message += "\r\n最高得点更新！おめでとう！！";
-        view_.SaveHighScores();
+        SaveHighScores(state_, scoreFile_, warn_);
     }
     view_.ShowMessage(message, "ゲームオーバー");
     view_.ShowAnswerList();

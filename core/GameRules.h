@@ -3,6 +3,8 @@
 // the run of correct answers. The game window drives the rules through its event handlers
 // and carries out what they ask of it through GameView.
 
+#include "HighScores.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +42,6 @@ public:
     virtual void PlayMidi(const std::string& file) = 0;
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0; // modal, OK
     virtual void CheckMidiLoop() = 0; // restarts the music once it has played to its end
-    virtual void SaveHighScores() = 0;
     virtual void ShowAnswerList() = 0; // modal
     virtual void CloseAndShowTitle() = 0;
     virtual bool ConfirmExit() = 0; // the exit question; true for Yes
@@ -54,8 +55,10 @@ class GameRules {
 public:
     using TickCount = std::function<std::uint32_t()>; // milliseconds, wrapping at 2^32
 
-    GameRules(
-        GameState& state, WordList& words, RandomSource& rnd, GameView& view, TickCount tickCount);
+    // A game that sets a new best score saves the best scores into `scoreFile` when it ends;
+    // `warn` tells the player when they could not be saved.
+    GameRules(GameState& state, WordList& words, RandomSource& rnd, GameView& view,
+        TickCount tickCount, const ScoreFile& scoreFile, WarningBox warn);
 
     void StartStage(); // deal, reset, start message, music, first question
     void ShowQuestion();
@@ -81,6 +84,8 @@ private:
     RandomSource& rnd_;
     GameView& view_;
     TickCount tickCount_;
+    const ScoreFile& scoreFile_;
+    WarningBox warn_;
     // Until the first question is on the board there is nothing to answer: the board and the
     // pass button are live before the deal, and the word list may still be empty.
     bool questionShown_ = false;

@@ -19,7 +19,6 @@
 inline constexpr std::int32_t ScoreMask = static_cast<std::int32_t>(KF_SCORE_MASK);
 
 inline constexpr std::int32_t kDefaultBestScore = 10000;
-inline constexpr const char* kScoreFile = "data\\score.dat";
 
 inline constexpr const char* kScoreDamagedText
     = "ハイスコアのデータが壊れています。ハイスコアを初期化します。";
@@ -38,7 +37,7 @@ struct ScoreFileContents {
     std::string bytes; // the file's first bytes, when found
 };
 
-// Where the best scores are kept: the platform gives the real file (platform/ScoreFileOnDisk.h),
+// Where the best scores are kept: the platform gives the real file (app/ScoreFileOnDisk.h),
 // a test a store of its own.
 struct ScoreFile {
     // The file's first `limit` bytes at most, or that it is missing or cannot be read.

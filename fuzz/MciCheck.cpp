@@ -1,10 +1,10 @@
 #include "MciCheck.h"
 
-#include "Audio.h"
 #include "MciCommand.h"
 #include "MidiFile.h"
 #include "Sequencer.h"
 #include "SoundBytes.h"
+#include "WinmmStandIn.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ namespace fuzz_checks {
 namespace {
 
 using namespace platform;
-using namespace platform::audio_detail;
+using namespace platform::standin;
 using namespace sound_bytes;
 
 constexpr std::uint64_t kClockStart = 1'000'000;

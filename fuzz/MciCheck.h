@@ -5,7 +5,7 @@
 // return buffer that is always terminated within its length. The rules of the reading alone
 // can be checked on their own, at the parser's speed.
 
-#include "Audio.h"
+#include "WinmmStandIn.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
 private:
     std::filesystem::path scratchDir_;
     std::atomic<std::uint64_t> now_ { 0 }; // the clock of the commands, in milliseconds
-    platform::SoundSystem sound_ { [this] { return now_.load(); } };
+    platform::WinmmStandIn sound_ { [this] { return now_.load(); } };
 };
 
 } // namespace fuzz_checks

@@ -4,7 +4,7 @@
 
 namespace fuzz_checks {
 
-using namespace platform::audio_detail;
+using namespace platform::standin;
 
 std::string CheckMidiInput(std::span<const std::uint8_t> bytes)
 {

@@ -60,7 +60,7 @@ std::string CheckLoad(std::string_view bytes, const std::filesystem::path& scrat
     int warnings = 0;
     std::string warningText;
     LoadHighScores(
-        state, platform::ScoreFileOnDisk(file), [&](const std::string& text, const std::string&) {
+        state, app::ScoreFileOnDisk(file), [&](const std::string& text, const std::string&) {
             ++warnings;
             warningText = text;
         });

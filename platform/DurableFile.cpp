@@ -1,8 +1,50 @@
 #include "DurableFile.h"
 
+#include "DurableFileSystem.h"
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+#include <thread>
 
 namespace platform {
+namespace {
+
+using namespace durable;
+
+constexpr const char8_t* kSavingMark = u8".kotonohafuda-save";
+constexpr std::size_t kSavingDigits = 16;
+constexpr int kNameTries = 8; // a random name is taken only by a planted file, if ever
+constexpr int kReadTries = 100; // with the pause below: a second for a replacement to finish
+constexpr auto kReadPause = std::chrono::milliseconds(10);
+
+// "." + the file's name + the mark: the part every new file of a save into it shares.
+std::u8string SavingStem(const fs::path& file)
+{
+    // Appended one by one: GCC 12 warns wrongly (-Wrestrict) on "literal" + std::u8string.
+    std::u8string stem = u8".";
+    stem += file.filename().u8string();
+    stem += kSavingMark;
+    return stem;
+}
+
+// A name no save has used: sixteen hexadecimal digits drawn afresh, mixed with a count of the
+// process's own saves so that two saves of one process never draw alike.
+fs::path NewSavingName(const fs::path& file)
+{
+    static std::atomic<std::uint64_t> count { 0 };
+    thread_local std::mt19937_64 random(std::random_device {}());
+    const std::uint64_t drawn = random() ^ (count++ * 0x9E3779B97F4A7C15ULL);
+    static constexpr char8_t kDigits[] = u8"0123456789abcdef";
+    std::u8string digits(kSavingDigits, u8'0');
+    for (std::size_t i = 0; i < kSavingDigits; ++i)
+        digits[i] = kDigits[(drawn >> (4 * i)) & 0xF];
+    return SavingStem(file) + u8"-" + digits;
+}
+
+} // namespace
 
 bool WriteWhole(const std::string& bytes, const WriteCall& system, const WriteThrough& write)
 {
@@ -21,17 +63,96 @@ bool WriteWhole(const std::string& bytes, const WriteCall& system, const WriteTh
     return true;
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& file)
+fs::path FolderOf(const fs::path& file)
 {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-std::filesystem::path SavingFile(const std::filesystem::path& file)
+fs::path FileBehindLinks(const fs::path& file)
 {
-    std::filesystem::path name = ".";
-    name += file.filename();
-    name += ".kotonohafuda-save";
-    return file.parent_path() / name;
+    // A link to nothing is replaced as a file would be: nothing is made where it pointed.
+    return LinkedFile(file).value_or(file);
+}
+
+bool IsSavingFileName(const fs::path& name, const fs::path& file)
+{
+    const std::u8string text = name.u8string();
+    const std::u8string stem = SavingStem(file);
+    if (text == stem)
+        return true;
+    if (text.size() != stem.size() + 1 + kSavingDigits || !text.starts_with(stem + u8"-"))
+        return false;
+    for (std::size_t i = stem.size() + 1; i < text.size(); ++i) {
+        const char8_t c = text[i];
+        if ((c < '0' || c > '9') && (c < 'a' || c > 'f'))
+            return false;
+    }
+    return true;
+}
+
+bool ReplaceDurably(const fs::path& file, const std::string& bytes, const SaveHooks& hooks)
+{
+    const fs::path target = FileBehindLinks(file);
+    // A best score must not silently overwrite a file the player made read-only.
+    if (RefusesWriting(target))
+        return false;
+    const HeldSaveTurn turn = TakeSaveTurn(target, hooks.lock);
+
+    NewFile out;
+    fs::path saving;
+    for (int attempt = 0; attempt < kNameTries && out.made != Made::File; ++attempt) {
+        saving = FolderOf(target) / NewSavingName(target);
+        out = MakeNewFile(saving, target, hooks.lock);
+        if (out.made == Made::Failed)
+            return false;
+    }
+    if (out.made != Made::File)
+        return false;
+    const bool written = WriteWhole(bytes, WriterTo(out.handle), hooks.write) && Flush(out.handle)
+        && MoveOver(out.handle, saving, target);
+    if (!written) {
+        Discard(out.handle, saving);
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+void ClearLeftoverSaves(const fs::path& file, const SaveHooks& hooks)
+{
+    const fs::path target = FileBehindLinks(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsSavingFileName(it->path().filename(), target))
+            RemoveUnlessHeld(it->path(), target, hooks.lock);
+    }
+}
+
+FileStart ReadFileStart(const fs::path& file, std::size_t limit, const ReadHooks& hooks)
+{
+    OpenedFile in = OpenForReading(file);
+    for (int attempt = 1; in.opened == Opened::Busy && attempt < kReadTries; ++attempt) {
+        if (hooks.pause)
+            hooks.pause();
+        else
+            std::this_thread::sleep_for(kReadPause);
+        in = OpenForReading(file);
+    }
+    switch (in.opened) {
+    case Opened::File:
+        break;
+    case Opened::Missing:
+        return { FileStart::Found::Missing, {} };
+    case Opened::Busy:
+    case Opened::Unreadable:
+        return { FileStart::Found::Unreadable, {} };
+    }
+    if (hooks.whileOpen)
+        hooks.whileOpen();
+    std::optional<std::string> bytes = ReadUpTo(in.handle, limit);
+    if (!bytes)
+        return { FileStart::Found::Unreadable, {} };
+    return { FileStart::Found::Bytes, std::move(*bytes) };
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// A file replaced in one step: the new bytes go into a new file beside it, which is flushed to
-// the disk and renamed over the old one, so that a crash, a kill or a full disk leaves either
-// the old file or the new one, whole. Saves into one folder take turns.
+// A file replaced in one step: the new bytes go into a new file of their own beside it, which
+// is flushed to the disk and renamed over the old one, so that a crash, a kill or a full disk
+// leaves either the old file or the new one, whole. Its readers never stand in the way of a
+// replacement, and a replacement under way never shows them a part of a file.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,33 +13,70 @@ namespace platform {
 
 // Writes some of the bytes; the number written, or -1 (with errno set on POSIX).
 using WriteCall = std::function<std::ptrdiff_t(const char* data, std::size_t size)>;
-// Every write of a new file's bytes goes through here, handed the system's own write. Tests
-// put failing writes in its place; empty for the system's write.
+// Every write of a new file's bytes goes through here, handed the system's own write.
 using WriteThrough
     = std::function<std::ptrdiff_t(const char* data, std::size_t size, const WriteCall& system)>;
+// Every lock a save takes goes through here, handed the system's own: 0 when it is taken, or
+// the system's error number (errno on POSIX, GetLastError on Windows).
+using LockThrough = std::function<int(const std::function<int()>& system)>;
+
+// Where tests put failing writes and locks; empty members for the system's own.
+struct SaveHooks {
+    WriteThrough write = {};
+    LockThrough lock = {};
+};
 
 // Writes all of `bytes` through `write` (or straight to `system` when `write` is empty): a
 // write that was interrupted (EINTR) is tried again, a failed or empty one ends it. False
-// when not all was written. Each system's ReplaceDurably writes its new file with it.
+// when not all was written.
 bool WriteWhole(const std::string& bytes, const WriteCall& system, const WriteThrough& write);
 
 // The folder `file` is in: its parent, or the current folder for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 
-// The name of the new file a save writes beside `file` before renaming it over it. A save cut
-// off by a kill leaves this one file behind, which the next save or ClearLeftoverSave clears
-// away; no other file of the folder is ever touched.
-std::filesystem::path SavingFile(const std::filesystem::path& file);
+// The file a save into `file` replaces: the real file a link at `file` finally leads to (its
+// relative steps taken from the real folder of each link, as the system takes them), or
+// `file` itself when it is no link or leads to nothing.
+std::filesystem::path FileBehindLinks(const std::filesystem::path& file);
 
-// Replaces `file` (a plain file, or nothing yet) with `bytes`. A file that exists keeps its
-// permissions; one the player made read-only is not replaced. While the new file is written
-// and renamed, other saves into the folder wait; where the file system has no locks, the save
-// goes ahead alone. False when the old file is still in place.
+// Whether `name` is the name of a new file that a save into `file` writes: a dot, the file's
+// name, ".kotonohafuda-save", a dash and sixteen hexadecimal digits (or nothing after "-save",
+// as saves of earlier versions named it). No player names a file so.
+bool IsSavingFileName(const std::filesystem::path& name, const std::filesystem::path& file);
+
+// Replaces `file` (through any link, which stays a link) with `bytes`. The new file has a
+// name no other save uses, made afresh, so nothing at any one name can stand in its way and
+// two saves never write one file. A file that exists keeps its permissions; one the player
+// made read-only is not replaced. Saves into one file take turns where the system has the lock
+// for it, and go ahead alone where it has not. False when the old file is still in place.
 bool ReplaceDurably(
-    const std::filesystem::path& file, const std::string& bytes, const WriteThrough& write = {});
+    const std::filesystem::path& file, const std::string& bytes, const SaveHooks& hooks = {});
 
-// Clears away the new file of a save into `file` that was killed before it could rename it,
-// unless a save is writing it right now.
-void ClearLeftoverSave(const std::filesystem::path& file);
+// Clears away the new files that saves into `file` left when they were killed before they
+// could rename them: only files of that pattern, and only those no live save holds. Where the
+// system cannot tell whether a save holds one, it is left.
+void ClearLeftoverSaves(const std::filesystem::path& file, const SaveHooks& hooks = {});
+
+// What reading a file's beginning found.
+struct FileStart {
+    enum class Found { Bytes, Missing, Unreadable };
+    Found found = Found::Missing;
+    std::string bytes; // at most the limit asked for, when found
+};
+
+// Where tests stand in for the wait between two attempts to open a file that the system
+// refuses while another program replaces it, and step in while the file is open.
+struct ReadHooks {
+    std::function<void()> pause = {}; // empty: ten milliseconds
+    std::function<void()> whileOpen = {};
+};
+
+// Reads at most `limit` bytes from the start of `file` (through any link). The file is opened
+// so that it can be replaced while it is read. Where the system refuses to open it for a
+// moment because it is being replaced (Windows does), the open is tried again for up to a
+// second before the file counts as unreadable. Only a plain file is read: a folder, a pipe or
+// a device is unreadable, and nothing waits on it.
+FileStart ReadFileStart(
+    const std::filesystem::path& file, std::size_t limit, const ReadHooks& hooks = {});
 
 } // namespace platform

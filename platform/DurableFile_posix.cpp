@@ -1,60 +1,145 @@
-#include "DurableFile.h"
+// The durable save's calls on POSIX: descriptors, flock, rename and fsync.
+#include "DurableFileSystem.h"
 
-#include "Descriptor.h"
+#include "Descriptor_posix.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::durable {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr mode_t kNewFileMode = 0644;
 
-// Opens the new file under its one fixed name and takes the lock by which saves into one
-// folder take turns: two savers may open the same file, and the one that gets the lock second
-// finds it renamed away (or cleared) and opens the name afresh. Where the file system has no
-// locks the save goes ahead alone, as a save with no other saver beside it would. Without
-// `wait`, a file that another save holds is not taken. The descriptor, or -1.
-int OpenLockedSavingFile(const fs::path& saving, bool wait)
+// Takes a lock through the test's hook, or the system's flock alone.
+int Lock(const LockThrough& hook, int fd, int operation)
+{
+    const auto system = [fd, operation] {
+        int result = 0;
+        do
+            result = ::flock(fd, operation) == 0 ? 0 : errno;
+        while (result == EINTR);
+        return result;
+    };
+    return hook ? hook(system) : system();
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `fd` is still the file named `path`: a file renamed away or removed is not.
+bool StillNamed(int fd, const fs::path& path)
+{
+    struct stat opened { };
+    struct stat named { };
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0
+        && SameFile(opened, named);
+}
+
+int Fd(const SystemHandle& handle)
+{
+    return static_cast<int>(handle.get());
+}
+
+} // namespace
+
+std::optional<fs::path> LinkedFile(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec)))
+        return std::nullopt;
+    // The system's own walk: each relative step from the real folder of its link.
+    fs::path real = fs::canonical(file, ec);
+    if (ec)
+        return std::nullopt;
+    return real;
+}
+
+bool RefusesWriting(const fs::path& file)
+{
+    struct stat info { };
+    return ::stat(file.c_str(), &info) == 0 && ::access(file.c_str(), W_OK) != 0;
+}
+
+// The turn is a lock on the file that is replaced. A waiting save finds, once it has the lock,
+// that the file it locked was renamed away by the save before it, and locks the new one.
+struct SaveTurn {
+    SystemHandle fd;
+};
+
+void EndSaveTurn::operator()(SaveTurn* turn) const
+{
+    delete turn;
+}
+
+HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
 {
     for (;;) {
-        const int fd = ::open(
-            saving.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode);
-        // A link planted under the program's own name is taken away, never followed.
-        if (fd < 0 && errno == ELOOP && ::unlink(saving.c_str()) == 0)
-            continue;
-        if (fd < 0)
-            return -1;
-        Descriptor owned(fd);
-        int locked = 0;
-        do
-            locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0 && errno == EWOULDBLOCK)
-            return -1;
-        struct stat opened { };
-        struct stat named { };
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-            return -1;
-        if (::lstat(saving.c_str(), &named) == 0 && named.st_dev == opened.st_dev
-            && named.st_ino == opened.st_ino)
-            return owned.Release();
+        Descriptor fd(
+            ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info { };
+        // The first save into a folder has no file to take turns on yet.
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+            return nullptr;
+        // Where the file system has no locks, the save goes ahead alone: its own new file
+        // keeps it whole all the same.
+        if (Lock(lock, fd.get(), LOCK_EX) != 0)
+            return nullptr;
+        if (StillNamed(fd.get(), file))
+            return HeldSaveTurn(new SaveTurn { SystemHandle(fd.Release()) });
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes, const WriteThrough& write)
+NewFile MakeNewFile(const fs::path& saving, const fs::path& file, const LockThrough& lock)
 {
-    return WriteWhole(
-        bytes,
-        [fd](const char* data, std::size_t size) {
-            return static_cast<std::ptrdiff_t>(::write(fd, data, size));
-        },
-        write);
+    struct stat old { };
+    const mode_t mode = ::stat(file.c_str(), &old) == 0 ? old.st_mode & 0777 : kNewFileMode;
+    Descriptor fd(
+        ::open(saving.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (fd.get() < 0)
+        return { errno == EEXIST ? Made::NameTaken : Made::Failed, {} };
+    // The lock tells a clearing start-up that this save is alive. A clearing that took the
+    // file between its making and this lock has removed it: then another name is drawn. Where
+    // the file system has no locks, the file is only ever cleared by the save itself.
+    const int locked = Lock(lock, fd.get(), LOCK_EX | LOCK_NB);
+    if ((locked == EWOULDBLOCK) || (locked == 0 && !StillNamed(fd.get(), saving)))
+        return { Made::NameTaken, {} };
+    if (::fchmod(fd.get(), mode) != 0) {
+        ::unlink(saving.c_str());
+        return { Made::Failed, {} };
+    }
+    return { Made::File, SystemHandle(fd.Release()) };
+}
+
+WriteCall WriterTo(const SystemHandle& file)
+{
+    const int fd = Fd(file);
+    return [fd](const char* data, std::size_t size) {
+        return static_cast<std::ptrdiff_t>(::write(fd, data, size));
+    };
+}
+
+bool Flush(const SystemHandle& file)
+{
+    return ::fsync(Fd(file)) == 0;
+}
+
+bool MoveOver(SystemHandle&, const fs::path& saving, const fs::path& file)
+{
+    // The new file stays open, and so locked, until it has its final name.
+    return ::rename(saving.c_str(), file.c_str()) == 0;
+}
+
+void Discard(SystemHandle& handle, const fs::path& saving)
+{
+    ::unlink(saving.c_str());
+    handle.Reset();
 }
 
 void SyncFolder(const fs::path& folder)
@@ -64,41 +149,47 @@ void SyncFolder(const fs::path& folder)
         ::fsync(dir.get());
 }
 
-} // namespace
-
-bool ReplaceDurably(const fs::path& file, const std::string& bytes, const WriteThrough& write)
+void RemoveUnlessHeld(const fs::path& saving, const fs::path&, const LockThrough& lock)
 {
-    // A best score must not silently overwrite a file the player made read-only.
-    struct stat old { };
-    const bool exists = ::stat(file.c_str(), &old) == 0;
-    if (exists && ::access(file.c_str(), W_OK) != 0)
-        return false;
-
-    const fs::path saving = SavingFile(file);
-    const Descriptor fd(OpenLockedSavingFile(saving, true));
-    if (fd.get() < 0)
-        return false;
-    const mode_t mode = exists ? old.st_mode & 0777 : kNewFileMode;
-    const bool written = ::ftruncate(fd.get(), 0) == 0 && ::fchmod(fd.get(), mode) == 0
-        && WriteAll(fd.get(), bytes, write) && ::fsync(fd.get()) == 0;
-    // The rename happens under the lock, so the next saver finds the name free of this file.
-    if (!written || ::rename(saving.c_str(), file.c_str()) != 0) {
-        ::unlink(saving.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(file));
-    return true;
-}
-
-void ClearLeftoverSave(const fs::path& file)
-{
-    const fs::path saving = SavingFile(file);
     struct stat info { };
     if (::lstat(saving.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const Descriptor fd(OpenLockedSavingFile(saving, false));
-    if (fd.get() >= 0)
+    const Descriptor fd(
+        ::open(saving.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() >= 0 && Lock(lock, fd.get(), LOCK_EX | LOCK_NB) == 0
+        && StillNamed(fd.get(), saving))
         ::unlink(saving.c_str());
 }
 
-} // namespace platform
+OpenedFile OpenForReading(const fs::path& file)
+{
+    // Without waiting: a pipe in the file's place must not hold the start up.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        // A file in place of a folder on the way leaves the file missing, as no folder does.
+        return { errno == ENOENT || errno == ENOTDIR ? Opened::Missing : Opened::Unreadable, {} };
+    struct stat info { };
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return { Opened::Unreadable, {} };
+    return { Opened::File, SystemHandle(fd.Release()) };
+}
+
+std::optional<std::string> ReadUpTo(const SystemHandle& file, std::size_t limit)
+{
+    std::string bytes(limit, '\0');
+    std::size_t filled = 0;
+    while (filled < limit) {
+        const ssize_t got = ::read(Fd(file), bytes.data() + filled, limit - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace platform::durable

@@ -1,26 +1,22 @@
 #pragma once
-// The name of a mutex of the session that stands for a file or folder: the same for every
-// spelling of its path (Windows does not tell names apart by case), and short whatever the
-// path's length.
+// The name of a mutex of the session that stands for a file or folder that exists. It is made
+// from the system's final name of it, so every spelling of its path gives the same name: a
+// short (8.3) name, a subst drive, a junction, a link, another case of its letters.
 
-#include <cstdint>
-#include <cwctype>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
 namespace platform {
 
-inline std::wstring MutexName(const std::wstring& prefix, const std::filesystem::path& path)
-{
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
-    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
-    for (wchar_t c : absolute.wstring()) {
-        hash ^= static_cast<std::uint64_t>(std::towlower(c));
-        hash *= 1099511628211ULL;
-    }
-    return L"Local\\" + prefix + std::to_wstring(hash);
-}
+// "Local\" + `prefix` + a hash of the final name of `existing`; nothing when it cannot be
+// opened to ask for that name.
+std::optional<std::wstring> MutexName(
+    const std::wstring& prefix, const std::filesystem::path& existing);
+
+// The system's final name of `existing`, through every link, junction, short name and subst
+// drive, in the form Win32 calls take (the drive letter's form, or a network share's);
+// nothing when it cannot be opened.
+std::optional<std::filesystem::path> FinalName(const std::filesystem::path& existing);
 
 } // namespace platform

@@ -1,20 +1,12 @@
-#include "PrivateFolder.h"
+#include "PrivateFolderSystem.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 
-namespace platform {
+namespace platform::folder {
 
-bool MakePrivateFolders(const std::filesystem::path& dir)
+void MakeOnePrivate(const std::filesystem::path& dir)
 {
-    std::filesystem::path made;
-    for (const auto& part : dir) {
-        made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    std::error_code ec;
-    return std::filesystem::is_directory(dir, ec);
+    ::mkdir(dir.c_str(), 0700);
 }
 
-} // namespace platform
+} // namespace platform::folder

@@ -1,22 +1,13 @@
-#include "PrivateFolder.h"
+#include "PrivateFolderSystem.h"
 
 #include <windows.h>
 
-namespace platform {
+namespace platform::folder {
 
-bool MakePrivateFolders(const std::filesystem::path& dir)
+// A folder made in the player's own folders inherits the player's own rights.
+void MakeOnePrivate(const std::filesystem::path& dir)
 {
-    std::filesystem::path made;
-    for (const auto& part : dir) {
-        made /= part;
-        // The drive and the root are there already; any other folder that cannot be made
-        // shows in the final check.
-        if (made == made.root_path())
-            continue;
-        ::CreateDirectoryW(made.c_str(), nullptr);
-    }
-    std::error_code ec;
-    return std::filesystem::is_directory(dir, ec);
+    ::CreateDirectoryW(dir.c_str(), nullptr);
 }
 
-} // namespace platform
+} // namespace platform::folder

@@ -1,10 +1,6 @@
 #include "WindowSystem.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
-
-#include <cstdlib>
-#include <string_view>
 
 namespace ui {
 
@@ -24,45 +20,6 @@ std::string ChooseWindowSystem(const WindowSystemSetting& setting)
     if (wayland)
         return "wayland";
     return {};
-}
-
-namespace {
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// Qt reads "-platform NAME", with one dash or two.
-bool NamesPlatform(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--"))
-            arg.remove_prefix(1);
-        if (arg == "-platform")
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void ChooseWindowSystem(int argc, char** argv)
-{
-#ifdef _WIN32
-    // Windows has one window system, whatever DISPLAY says (wine sets it to its X server).
-    return;
-#endif
-    const std::string plugin = ChooseWindowSystem({
-        .qpaPlatform = Environment("QT_QPA_PLATFORM"),
-        .platformArgument = NamesPlatform(argc, argv),
-        .display = Environment("DISPLAY"),
-        .waylandDisplay = Environment("WAYLAND_DISPLAY"),
-    });
-    if (!plugin.empty())
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(plugin));
 }
 
 bool OnWayland()

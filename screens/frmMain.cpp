@@ -17,7 +17,8 @@ frmMain::frmMain(Context& context, QWidget* parent)
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , context_(context)
     , rules_(std::make_unique<GameRules>(context.state, context.words, context.rnd,
-          static_cast<GameView&>(*this), context.tickCount))
+          static_cast<GameView&>(*this), context.tickCount, context.scoreFile,
+          ui::WarningBoxOver(this)))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -237,11 +238,6 @@ void frmMain::CheckMidiLoop()
 void frmMain::ShowMessage(const std::string& text, const std::string& title)
 {
     ui::MsgBox(this, ui::WithLineBreaks(text), Text(title), QMessageBox::Ok, QMessageBox::NoIcon);
-}
-
-void frmMain::SaveHighScores()
-{
-    ::SaveHighScores(context_.state, context_.scoreFile, ui::WarningBoxOver(this));
 }
 
 void frmMain::ShowAnswerList()

@@ -71,7 +71,6 @@ private:
     void PlayMidi(const std::string& file) override;
     void CheckMidiLoop() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
-    void SaveHighScores() override;
     void ShowAnswerList() override;
     void CloseAndShowTitle() override;
     bool ConfirmExit() override;

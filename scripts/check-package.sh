@@ -107,7 +107,7 @@ check "Depends names the linked libraries' packages, SDL2_mixer, SDL2, the Sound
 # The dlopen'd libraries: the versions in Depends must hold every function the sound layer
 # looks up, by the libraries' symbols files.
 declared() { echo "$depends" | tr ',' '\n' | sed -n "s/^ *$1 (>= \(.*\))$/\1/p"; }
-functions=$(sed -n '/^#define KF_SDL_FUNCTIONS/,/clang-format on/p' platform/audio/AudioEngine.cpp \
+functions=$(sed -n '/^#define KF_SDL_FUNCTIONS/,/clang-format on/p' platform/winmm_standin/AudioEngine_sdl.cpp \
     | grep -o 'X([A-Za-z_]*)' | sed 's/X(\(.*\))/\1/')
 check "the sound layer's list of SDL functions is found" test "$(echo "$functions" | wc -l)" -ge 10
 for lib in libsdl2-mixer-2.0-0 libsdl2-2.0-0; do

@@ -45,7 +45,6 @@ public:
             onMessage();
     }
     void CheckMidiLoop() override { log.push_back("music check"); }
-    void SaveHighScores() override { log.push_back("save"); }
     void ShowAnswerList() override { log.push_back("answers"); }
     void CloseAndShowTitle() override { log.push_back("title"); }
     bool ConfirmExit() override
@@ -93,7 +92,25 @@ protected:
     SeededRandom rnd { 2024 };
     RecordingView view;
     std::uint32_t now = 1000;
-    GameRules rules { state, words, rnd, view, [this] { return now; } };
+    // The score file, kept in memory; its saves and the warnings go into the view's log, so
+    // that their order among the window's steps shows.
+    std::string saved;
+    bool diskFull = false;
+    const ScoreFile scoreFile {
+        .read = [](std::size_t) { return ScoreFileContents {}; },
+        .replace =
+            [this](const std::string& bytes) {
+                view.log.push_back("save");
+                if (!diskFull)
+                    saved = bytes;
+                return !diskFull;
+            },
+        .clearLeftover = [] {},
+    };
+    GameRules rules { state, words, rnd, view, [this] { return now; }, scoreFile,
+        [this](const std::string& text, const std::string& title) {
+            view.log.push_back("warning " + title + ": " + text);
+        } };
 };
 
 TEST(AnswerGain, FollowsTimeAndCombo)
@@ -259,8 +276,22 @@ TEST_F(GameRulesTest, PerfectGameScoresTheMaximumAndSavesBeforeTheMessage)
         = "message ゲームオーバー: そこまで！得点= 110250\r\n最高得点更新！おめでとう！！";
     const std::vector<std::string> tail(view.log.end() - 5, view.log.end());
     EXPECT_EQ(tail, (std::vector<std::string> { "midi ", "save", end, "answers", "title" }));
+    EXPECT_EQ(saved, FormatScoreFile({ 110250, 10000, 10000 }));
     EXPECT_FALSE(view.running[GameTimer::BgmCheck]);
     EXPECT_FALSE(view.running[GameTimer::Pass]);
+}
+
+TEST_F(GameRulesTest, ABestScoreThatCannotBeSavedIsToldBeforeTheEndMessage)
+{
+    diskFull = true;
+    Start();
+    for (int q = 0; q < kQuestionsPerGame; ++q)
+        AnswerAfter(1000);
+    const std::vector<std::string> tail(view.log.end() - 5, view.log.end());
+    EXPECT_EQ(tail[0], "save");
+    EXPECT_EQ(tail[1], "warning エラー: ハイスコアを保存できませんでした。");
+    EXPECT_TRUE(tail[2].starts_with("message ゲームオーバー: "));
+    EXPECT_EQ(state.BestScore[0], 110250) << "kept for the rest of the session";
 }
 
 TEST_F(GameRulesTest, BestScoreFollowsTheScoreOnceItIsPassed)
@@ -343,7 +374,7 @@ TEST_F(GameRulesTest, ClicksBeforeTheFirstQuestionAreIgnored)
     while (!rules.GameOver())
         rules.PassClicked();
     RecordingView nextView;
-    GameRules next { state, words, rnd, nextView, [this] { return now; } };
+    GameRules next { state, words, rnd, nextView, [this] { return now; }, scoreFile, {} };
     for (int i = 0; i < kBoardSize; ++i)
         next.AnswerClicked(i);
     next.PassClicked();

@@ -1,10 +1,10 @@
 // The program's folder may have any name Linux allows: music and effects play from it, with
-// a SoundSystem over SDL's dummy sound driver (a device that takes sound and discards it).
+// a WinmmStandIn over SDL's dummy sound driver (a device that takes sound and discards it).
 
-#include "Audio.h"
 #include "M_Function.h"
 #include "ScratchFolder.h"
 #include "SoundBytes.h"
+#include "WinmmStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(FolderNames, MusicAndEffectsPlayFromAnyFolderName)
     ASSERT_TRUE(g_driverChosen);
     const ScratchFolder scratch("kf-folder-names");
     std::atomic<std::uint64_t> now { 1'000'000 };
-    platform::SoundSystem sound { [&now] { return now.load(); } };
+    platform::WinmmStandIn sound { [&now] { return now.load(); } };
 
     for (const char* name :
         { "plain", "with space", "ことのは札", "back\\slash", "a \"quoted\" name", "ends in \"",

@@ -1,5 +1,7 @@
-// Saves by whole processes, on the real disk: savers that race into one folder, and a saver
-// killed at a random moment, again and again. The file is always one whole save.
+// Saves by whole processes, on the real disk: savers that race into one folder, with the
+// system's locks and without them, and a saver killed at a random moment, again and again;
+// and what stands at a save's names or reads the file while it is replaced. The file is
+// always one whole save.
 
 #include "AppDir.h"
 #include "DurableFile.h"
@@ -14,6 +16,15 @@
 #include <iterator>
 #include <random>
 #include <thread>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -37,41 +48,61 @@ protected:
         file = folder / "score.dat";
         std::ofstream(file, std::ios::binary) << SaveContent('o', 0);
     }
+    // The new files of saves into the file that are in the folder.
+    std::vector<fs::path> SavingFiles() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (platform::IsSavingFileName(entry.path().filename(), file))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
 
     ScratchFolder temp { "kf-durable" };
     fs::path folder;
     fs::path file;
 };
 
-TEST_F(DurableSave, TwoSaversRacingIntoOneFolderNeverTearTheFile)
+class RacingSavers : public DurableSave, public ::testing::WithParamInterface<bool> { };
+
+// Where the file system has locks the saves take turns; where it has none (a network home
+// without a lock service) each still writes a file of its own, so none spoils another.
+TEST_P(RacingSavers, NeverTearTheFileNorKeepAReaderOut)
 {
     constexpr int kSaves = 100;
-    Process a(kSaver, { file, "A", std::to_string(kSaves) });
-    Process b(kSaver, { file, "B", std::to_string(kSaves) });
-    // While they race, every look at the file finds one whole save.
+    const bool noLocks = GetParam();
+    const auto saver = [&](const char* letter) {
+        std::vector<fs::path> args { file, letter, std::to_string(kSaves) };
+        if (noLocks)
+            args.emplace_back("--no-locks");
+        return args;
+    };
+    Process a(kSaver, saver("A"));
+    Process b(kSaver, saver("B"));
+    // While they race, every look at the file finds one whole save; the system never keeps
+    // the reader out for good (Windows may, for a moment, while the file is replaced).
     int looks = 0;
-    int busy = 0;
     while (!a.Ended() || !b.Ended()) {
-        std::ifstream in(file, std::ios::binary);
-        // Windows may refuse to open a file at the moment it is being replaced.
-        if (!in) {
-            ++busy;
-            continue;
-        }
-        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
-        ASSERT_TRUE(WholeSave(bytes))
-            << "look " << looks << " found " << bytes.size() << " bytes: " << bytes.substr(0, 16);
+        const platform::FileStart start = platform::ReadFileStart(file, 2 * kSaveContentBytes);
+        ASSERT_EQ(start.found, platform::FileStart::Found::Bytes) << "look " << looks;
+        ASSERT_TRUE(WholeSave(start.bytes)) << "look " << looks << " found " << start.bytes.size()
+                                            << " bytes: " << start.bytes.substr(0, 16);
         ++looks;
     }
-    RecordProperty("busy", busy);
     RecordProperty("looks", looks);
     EXPECT_EQ(a.Wait(), 0) << "every save of A went through";
     EXPECT_EQ(b.Wait(), 0) << "every save of B went through";
     const auto last = WholeSave(ReadAll(file));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->second, static_cast<unsigned>(kSaves)) << "the last save of one of them";
-    EXPECT_FALSE(fs::exists(platform::SavingFile(file))) << "no new file is left behind";
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {}) << "no new file is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, RacingSavers, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& p) {
+        return std::string(p.param ? "NoLocks" : "WithLocks");
+    });
 
 TEST_F(DurableSave, ASaverKilledAtAnyMomentLeavesTheOldFileOrANewOneWhole)
 {
@@ -94,13 +125,101 @@ TEST_F(DurableSave, ASaverKilledAtAnyMomentLeavesTheOldFileOrANewOneWhole)
         }
         const std::string bytes = ReadAll(file);
         ASSERT_TRUE(WholeSave(bytes)) << "after kill " << kill << ": " << bytes.size() << " bytes";
-        leftBehind += fs::exists(platform::SavingFile(file));
-        platform::ClearLeftoverSave(file);
-        ASSERT_FALSE(fs::exists(platform::SavingFile(file))) << "the leftover is cleared away";
+        ASSERT_LE(SavingFiles().size(), 1U) << "after kill " << kill;
+        leftBehind += static_cast<int>(SavingFiles().size());
+        platform::ClearLeftoverSaves(file);
         for (const auto& entry : fs::directory_iterator(folder))
             ASSERT_EQ(entry.path().filename(), "score.dat") << "nothing else in the folder";
     }
     RecordProperty("kills_mid_write", leftBehind);
+}
+
+// Nothing at the name a save of an earlier version wrote, nor at any other one name, keeps a
+// save from going through, and the save neither follows it nor takes it away.
+TEST_F(DurableSave, NothingAtASavesNameStandsInItsWay)
+{
+    const fs::path oldName = folder / ".score.dat.kotonohafuda-save";
+    const fs::path victim = folder / "victim.txt";
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        { "a folder", [&] { return fs::create_directory(oldName); } },
+#ifndef _WIN32
+        { "a pipe", [&] { return ::mkfifo(oldName.c_str(), 0600) == 0; } },
+        { "a link to the player's file",
+            [&] {
+                std::ofstream(victim) << "the player's own";
+                fs::create_symlink(victim, oldName);
+                return true;
+            } },
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        const auto planted = fs::symlink_status(oldName).type();
+        ASSERT_TRUE(platform::ReplaceDurably(file, "new"));
+        EXPECT_EQ(ReadAll(file), "new");
+        platform::ClearLeftoverSaves(file);
+        EXPECT_EQ(fs::symlink_status(oldName).type(), planted) << "left as it was";
+        if (fs::exists(victim)) {
+            EXPECT_EQ(ReadAll(victim), "the player's own");
+        }
+        fs::remove(oldName);
+        fs::remove(victim);
+    }
+}
+
+#ifdef _WIN32
+// Whether this Windows renames a file over one that others hold open (Windows 10 1809 and later,
+// on NTFS, with its POSIX rules); older ones, and wine, wait for the readers to let go.
+bool ReplacesOpenFiles(const fs::path& folder)
+{
+    const fs::path held = folder / "held";
+    const fs::path next = folder / "next";
+    std::ofstream(held) << "held";
+    std::ofstream(next) << "next";
+    const HANDLE reader = ::CreateFileW(held.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE renamed = ::CreateFileW(
+        next.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring name = held.wstring();
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+    const bool done
+        = ::SetFileInformationByHandle(renamed, static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), info,
+              static_cast<DWORD>(buffer.size()))
+        != FALSE;
+    ::CloseHandle(renamed);
+    ::CloseHandle(reader);
+    fs::remove(held);
+    fs::remove(next);
+    return done;
+}
+#endif
+
+// A reader in the middle of its read does not stand in the way of a replacement: it reads the
+// old file whole, and the new one is in place at once.
+TEST_F(DurableSave, AReaderNeverStandsInTheWayOfAReplacement)
+{
+#ifdef _WIN32
+    if (!ReplacesOpenFiles(temp.path()))
+        GTEST_SKIP() << "this Windows cannot rename over a file that is open; a save waits "
+                        "for its readers instead";
+#endif
+    bool replaced = false;
+    const platform::FileStart start = platform::ReadFileStart(file, 2 * kSaveContentBytes,
+        { .pause = {},
+            .whileOpen = [&] { replaced = platform::ReplaceDurably(file, SaveContent('n', 1)); } });
+    EXPECT_TRUE(replaced);
+    ASSERT_EQ(start.found, platform::FileStart::Found::Bytes);
+    EXPECT_EQ(start.bytes, SaveContent('o', 0)) << "the old file, whole";
+    EXPECT_EQ(ReadAll(file), SaveContent('n', 1));
 }
 
 } // namespace

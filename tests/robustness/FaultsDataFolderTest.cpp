@@ -219,10 +219,10 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     if (::testing::Test::HasFatalFailure())
         return;
     disk.fault = c.fault;
-    context.scoreFile = platform::ScoreFileOnDisk(scene.score, false,
-        [this](const char* data, std::size_t size, const platform::WriteCall& write) {
+    context.scoreFile = app::ScoreFileOnDisk(scene.score, false,
+        { .write = [this](const char* data, std::size_t size, const platform::WriteCall& write) {
             return disk.Write(data, size, write);
-        });
+        } });
     const std::string before = Fingerprint(scene.score);
 
     Watch();

@@ -4,9 +4,9 @@
 
 #include "FaultsTest.h"
 
-#include "Audio.h"
 #include "GameState.h"
 #include "HighScores.h"
+#include "WinmmStandIn.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 

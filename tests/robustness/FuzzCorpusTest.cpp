@@ -74,9 +74,9 @@ TEST(FuzzCorpus, MciInputsKeepEveryRule)
     EXPECT_EQ(fs::current_path(), workingFolder);
 
     // The commands had a real song to open: the checker's sample plays for a second.
-    const platform::audio_detail::FileBytes song
-        = platform::audio_detail::ReadSmallFile(scratch.path() / "song.mid", 1 << 16);
-    const auto info = platform::audio_detail::InspectMidi(song.bytes);
+    const platform::standin::FileBytes song
+        = platform::standin::ReadSmallFile(scratch.path() / "song.mid", 1 << 16);
+    const auto info = platform::standin::InspectMidi(song.bytes);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->lengthMs, 1000u);
 }
@@ -92,7 +92,7 @@ TEST(FuzzCorpus, MciCommandsReadByTheRules)
 TEST(FuzzCorpus, MidiInputsKeepEveryRule)
 {
     const std::string chord = Read("midi", "chord.mid");
-    const auto info = platform::audio_detail::InspectMidi(std::span<const std::uint8_t>(
+    const auto info = platform::standin::InspectMidi(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(chord.data()), chord.size()));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->lengthMs, 1000u);

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     if (::getppid() == 1)
         return 2; // the test has gone already
 
-    const ScoreFile file = platform::ScoreFileOnDisk(argv[1]);
+    const ScoreFile file = app::ScoreFileOnDisk(argv[1]);
     const auto first = static_cast<std::uint32_t>(std::stoul(argv[2]));
     const WarningBox warn = [](const std::string& text, const std::string&) {
         std::fprintf(stderr, "killsave_writer: %s\n", text.c_str());

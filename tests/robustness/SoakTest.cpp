@@ -13,10 +13,10 @@
 
 #include "FaultsTest.h"
 
-#include "Audio.h"
 #include "GameState.h"
 #include "HighScores.h"
 #include "Style.h"
+#include "WinmmStandIn.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 #include "modQuizData.h"

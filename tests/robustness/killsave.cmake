@@ -1,10 +1,10 @@
 # Kill during save: killsave_writer saves best scores in a tight loop and the test kills it at
 # random moments. Set KF_KILLSAVE_KILLS for a longer run (see KillSaveTest.cpp).
 add_executable(killsave_writer ${CMAKE_CURRENT_LIST_DIR}/KillSaveWriter.cpp)
-target_link_libraries(killsave_writer PRIVATE kf_platform kf_flags)
+target_link_libraries(killsave_writer PRIVATE kf_wiring kf_flags)
 
 add_executable(killsave_tests ${CMAKE_CURRENT_LIST_DIR}/KillSaveTest.cpp)
-target_link_libraries(killsave_tests PRIVATE kf_platform GTest::gtest_main kf_flags)
+target_link_libraries(killsave_tests PRIVATE kf_wiring GTest::gtest_main kf_flags)
 target_include_directories(killsave_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(killsave_tests
     PRIVATE KF_KILLSAVE_WRITER="$<TARGET_FILE:killsave_writer>")
@@ -20,6 +20,6 @@ add_executable(fuzz_corpus_tests
     ${kf_fuzz_dir}/MciCheck.cpp
     ${kf_fuzz_dir}/MidiCheck.cpp)
 target_include_directories(fuzz_corpus_tests PRIVATE ${kf_fuzz_dir} ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(fuzz_corpus_tests PRIVATE kf_core kf_audio_internals kf_platform GTest::gtest_main kf_flags)
+target_link_libraries(fuzz_corpus_tests PRIVATE kf_core kf_winmm_standin_internals kf_wiring GTest::gtest_main kf_flags)
 target_compile_definitions(fuzz_corpus_tests PRIVATE KF_FUZZ_CORPUS="${kf_fuzz_dir}/corpus")
 gtest_discover_tests(fuzz_corpus_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)

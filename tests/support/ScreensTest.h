@@ -2,13 +2,13 @@
 // Helpers for driving the real windows offscreen, each test in a program of its own.
 
 #include "Context.h"
+#include "InstanceLock.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "RecordingSound.h"
 #include "ScratchFolder.h"
-#include "SingleInstance.h"
 #ifndef _WIN32
-#include "Audio.h" // a sound system of the test's own, over SDL's dummy driver
+#include "WinmmStandIn.h" // a sound system of the test's own, over SDL's dummy driver
 #endif
 
 #include <QApplication>
@@ -72,7 +72,7 @@ protected:
     RecordingSound sounds;
     std::atomic<std::uint64_t> audioNow { 1'000'000 }; // the played sound's clock, in ms
 #ifndef _WIN32
-    std::unique_ptr<platform::SoundSystem> played;
+    std::unique_ptr<platform::WinmmStandIn> played;
 #endif
     FixedDeal rnd { 77 };
     std::uint32_t now = 5000; // the game's clock

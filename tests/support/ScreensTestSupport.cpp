@@ -38,7 +38,7 @@ platform::SoundServices& ProgramTest::GameSound(Sound sound)
 {
 #ifndef _WIN32
     if (sound == Sound::Played) {
-        played = std::make_unique<platform::SoundSystem>([this] { return audioNow.load(); });
+        played = std::make_unique<platform::WinmmStandIn>([this] { return audioNow.load(); });
         return *played;
     }
 #endif
@@ -53,7 +53,7 @@ ProgramTest::ProgramTest(Sound sound)
         .rnd = rnd,
         .tickCount = [this] { return now; },
         .media = M_Function(folder.path(), GameSound(sound)),
-        .scoreFile = platform::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
+        .scoreFile = app::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
         .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
         .terminate =
             [this] {

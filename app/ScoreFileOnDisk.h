@@ -1,0 +1,20 @@
+#pragma once
+// The score file on the disk, as core's ScoreFile: what the game decides to read and save, put
+// on the platform's durable file.
+
+#include "DurableFile.h"
+#include "HighScores.h"
+
+#include <filesystem>
+
+namespace app {
+
+// The best scores kept in `file`, saved with ReplaceDurably. When `playerFolder` is set, the
+// folder is the player's own data folder and is made (private to the player, with any missing
+// parents) when a save first needs it; otherwise it is installed with the program and never
+// made by it. A score file that is a link stays one: the save replaces the file it leads to.
+// An empty `file` is nowhere: nothing is read, and every save fails.
+ScoreFile ScoreFileOnDisk(
+    std::filesystem::path file, bool playerFolder = false, platform::SaveHooks hooks = {});
+
+} // namespace app

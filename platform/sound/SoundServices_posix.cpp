@@ -1,0 +1,10 @@
+#include "WinmmStandIn.h"
+
+namespace platform {
+
+std::unique_ptr<SoundServices> SystemSoundServices()
+{
+    return std::make_unique<WinmmStandIn>();
+}
+
+} // namespace platform

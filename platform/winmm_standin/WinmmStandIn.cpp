@@ -1,0 +1,103 @@
+#include "WinmmStandIn.h"
+
+#include "AudioEngine.h"
+#include "FileRead.h"
+#include "MciCommand.h"
+#include "Sequencer.h"
+#include "WavFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+using namespace standin;
+
+namespace {
+
+std::uint64_t SteadyMilliseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+} // namespace
+
+struct WinmmStandIn::Impl {
+    explicit Impl(const Clock& clock)
+        : engine(clock)
+        , sequencer(clock, engine)
+    { }
+
+    // The sequencer holds on to the engine: the engine is made first and goes last.
+    AudioEngine engine;
+    std::mutex sequencerMutex; // the command strings may come from more than one thread
+    Sequencer sequencer;
+};
+
+WinmmStandIn::WinmmStandIn(Clock clock)
+    : impl_(std::make_unique<Impl>(clock ? std::move(clock) : Clock(&SteadyMilliseconds)))
+{ }
+
+WinmmStandIn::~WinmmStandIn() = default;
+
+int WinmmStandIn::sndPlaySoundA(const char* path, unsigned flags)
+{
+    AudioEngine& engine = impl_->engine;
+    if (path == nullptr) {
+        engine.StopEffect();
+        return 1;
+    }
+    FileBytes file = ReadSmallFile(path, kMaxWavFileBytes);
+    if (file.status != FileStatus::Ok)
+        return 0;
+    const std::optional<WavInfo> info = InspectWav(file.bytes);
+    if (!info)
+        return 0;
+    auto wav = std::make_shared<const std::vector<std::uint8_t>>(std::move(file.bytes));
+
+    const bool loop = (flags & SND_LOOP) != 0;
+    if (loop || (flags & SND_ASYNC) != 0) {
+        engine.PlayEffect(std::move(wav), loop);
+        return engine.DeviceFailed() ? 0 : 1;
+    }
+    return engine.PlayEffectAndWait(std::move(wav), info->durationMs) ? 1 : 0;
+}
+
+std::uint32_t WinmmStandIn::mciSendStringA(
+    const char* command, char* returnBuffer, unsigned returnLength, void* /*callbackWindow*/)
+{
+    std::string answer;
+    std::uint32_t result = 0;
+    {
+        std::lock_guard lock(impl_->sequencerMutex);
+        result = RunMciCommand(impl_->sequencer, command != nullptr ? command : "", answer);
+    }
+    if (returnBuffer != nullptr && returnLength > 0) {
+        const std::size_t length = std::min<std::size_t>(answer.size(), returnLength - 1);
+        std::memcpy(returnBuffer, answer.data(), length);
+        returnBuffer[length] = '\0';
+    }
+    return result;
+}
+
+void WinmmStandIn::Flush()
+{
+    impl_->engine.Flush();
+}
+
+bool WinmmStandIn::DeviceOpen() const
+{
+    return impl_->engine.DeviceOpen();
+}
+
+std::string WinmmStandIn::SoundFonts() const
+{
+    return impl_->engine.SoundFonts();
+}
+
+} // namespace platform

@@ -1,0 +1,245 @@
+// The score file on the real disk: where it is made, what a failing disk leaves, the player's
+// read-only file and links, and what a save under way is left alone by.
+
+#include "ScoreFileOnDisk.h"
+#include "DurableFile.h"
+#include "HighScores.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::string kOld = FormatScoreFile({ 1, 2, 3 });
+const std::string kNotSaved = "エラー: ハイスコアを保存できませんでした。";
+
+class ScoreFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = temp.path() / "data";
+        fs::create_directory(data);
+        file = data / "score.dat";
+        state.BestScore = { 11111, 22222, 33333 };
+    }
+    WarningBox Recorder()
+    {
+        return [this](const std::string& text, const std::string& title) {
+            warnings.push_back(title + ": " + text);
+        };
+    }
+    std::vector<std::string> Entries(const fs::path& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder temp { "kf-scorefile" };
+    fs::path data;
+    fs::path file;
+    GameState state;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(ScoreFileOnDisk, APlayersFolderOfAnyNameIsMadeAndKeepsTheScores)
+{
+    for (const char8_t* name : { u8"かな 漢字", u8"ことのは札", u8"a space" }) {
+        const fs::path own = temp.path() / fs::path(name) / "kotonohafuda" / "score.dat";
+        const ScoreFile scores = app::ScoreFileOnDisk(own, true);
+        GameState loaded;
+        LoadHighScores(loaded, scores, Recorder());
+        EXPECT_EQ(ReadAll(own), FormatScoreFile({ 10000, 10000, 10000 })) << own;
+        ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+        LoadHighScores(loaded, scores, Recorder());
+        EXPECT_EQ(loaded.BestScore, state.BestScore);
+        EXPECT_EQ(ReadAll(own), FormatScoreFile(state.BestScore)) << "binary: CR LF as written";
+    }
+    EXPECT_EQ(warnings, std::vector<std::string> {});
+}
+
+TEST_F(ScoreFileOnDisk, AFailingDiskKeepsTheOldFileAndLeavesNothingBehind)
+{
+    using platform::WriteCall;
+    const platform::WriteThrough faults[] = {
+        [](const char*, std::size_t, const WriteCall&) -> std::ptrdiff_t { return -1; },
+        // Half of the file, then the disk is full.
+        [calls = 0](const char* bytes, std::size_t size, const WriteCall& write) mutable
+        -> std::ptrdiff_t { return ++calls == 1 ? write(bytes, size / 2) : -1; },
+        [](const char*, std::size_t, const WriteCall&) -> std::ptrdiff_t { return 0; },
+    };
+    for (const auto& fault : faults) {
+        WriteAll(file, kOld);
+        warnings.clear();
+        EXPECT_FALSE(SaveHighScores(
+            state, app::ScoreFileOnDisk(file, false, { .write = fault }), Recorder()));
+        EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
+        EXPECT_EQ(ReadAll(file), kOld);
+        EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
+    }
+}
+
+TEST_F(ScoreFileOnDisk, AReadOnlyScoreFileIsNotReplaced)
+{
+    WriteAll(file, kOld);
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::perm_options::remove);
+    const bool saved = SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder());
+    if (saved && std::ofstream(file, std::ios::app))
+        GTEST_SKIP() << "read-only files are written here all the same (running as root)";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(file), kOld);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A player keeps the score file as a link to a synced folder: the save goes through the link
+// and leaves it a link; a link to nothing is replaced, and nothing is made where it pointed.
+TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
+{
+    const fs::path synced = temp.path() / fs::path(u8"同期 folder");
+    fs::create_directory(synced);
+    const fs::path kept = synced / "score.dat";
+    const struct {
+        const char* name;
+        fs::path linkTo;
+    } cases[] = {
+        { "absolute", kept },
+        { "relative", fs::path("..") / synced.filename() / "score.dat" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        WriteAll(kept, kOld);
+        std::error_code ec;
+        fs::create_symlink(c.linkTo, file, ec);
+        if (ec)
+            GTEST_SKIP() << "links cannot be made here: " << ec.message();
+        const ScoreFile scores = app::ScoreFileOnDisk(file);
+        GameState loaded;
+        LoadHighScores(loaded, scores, Recorder());
+        EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through the link";
+        ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+        EXPECT_TRUE(fs::is_symlink(file)) << "the link is kept";
+        EXPECT_EQ(fs::read_symlink(file), c.linkTo);
+        EXPECT_EQ(ReadAll(kept), FormatScoreFile(state.BestScore)) << "the linked file is saved";
+        EXPECT_EQ(Entries(synced), std::vector<std::string> { "score.dat" });
+        EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
+    }
+
+    fs::remove(file);
+    fs::create_symlink(synced / "gone.dat", file);
+    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder()));
+    EXPECT_FALSE(fs::exists(synced / "gone.dat")) << "nothing is made elsewhere";
+    EXPECT_EQ(ReadAll(file), FormatScoreFile(state.BestScore));
+    EXPECT_EQ(warnings, std::vector<std::string> {});
+}
+
+// A relative link is taken from the real folder it stands in, as the system takes it: with
+// `data` itself a link to another folder, "../scores/score.dat" is beside that folder, not
+// beside the link.
+TEST_F(ScoreFileOnDisk, ARelativeLinkInALinkedFolderLeadsWhereTheSystemSays)
+{
+    const fs::path real = temp.path() / "real";
+    fs::create_directories(real / "data");
+    fs::create_directories(real / "scores");
+    const fs::path kept = real / "scores" / "score.dat";
+    WriteAll(kept, kOld);
+    const fs::path game = temp.path() / "game";
+    fs::create_directories(game);
+    std::error_code ec;
+    fs::create_directory_symlink(real / "data", game / "data", ec);
+    if (ec)
+        GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    const fs::path link = game / "data" / "score.dat";
+    fs::create_symlink(fs::path("..") / "scores" / "score.dat", link);
+
+    const ScoreFile scores = app::ScoreFileOnDisk(link);
+    GameState loaded;
+    LoadHighScores(loaded, scores, Recorder());
+    EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through both links";
+    ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+    EXPECT_EQ(ReadAll(kept), FormatScoreFile(state.BestScore)) << "the real file is saved";
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
+    EXPECT_FALSE(fs::exists(game / "scores")) << "nothing is made beside the spelled path";
+    EXPECT_EQ(Entries(real / "scores"), std::vector<std::string> { "score.dat" });
+    EXPECT_EQ(warnings, std::vector<std::string> {});
+}
+
+// With no folder to keep them in, the scores cannot be kept, and the player is told.
+TEST_F(ScoreFileOnDisk, NowhereToKeepTheScoresTellsThePlayer)
+{
+    const ScoreFile nowhere = app::ScoreFileOnDisk({}, true);
+    GameState loaded;
+    LoadHighScores(loaded, nowhere, Recorder());
+    EXPECT_EQ(loaded.BestScore, (Scores { 10000, 10000, 10000 }));
+    EXPECT_FALSE(SaveHighScores(state, nowhere, Recorder()));
+    EXPECT_EQ(warnings, (std::vector<std::string> { kNotSaved, kNotSaved }));
+}
+
+// The next start clears away what killed saves left, and nothing else: not the player's own
+// files, not the new file of a save that is being written right now (by another copy of the
+// program in the same folder), and nothing at all where the system cannot tell whether a save
+// holds a file.
+TEST_F(ScoreFileOnDisk, LeftoversAreClearedButNothingASaveOrThePlayerHolds)
+{
+    const std::vector<std::string> players
+        = { "score.dat.backup", ".score.dat.kotonohafuda-save-mine",
+              ".score.dat.kotonohafuda-save-0123456789abcde", ".other.dat.kotonohafuda-save" };
+    const std::vector<std::string> leftovers
+        = { ".score.dat.kotonohafuda-save", ".score.dat.kotonohafuda-save-0123456789abcdef" };
+    const auto plant = [&] {
+        for (const std::string& name : players)
+            WriteAll(data / name, "the player's own");
+        for (const std::string& name : leftovers)
+            WriteAll(data / name, "the start of a save that was killed");
+    };
+    auto expected = players;
+    std::sort(expected.begin(), expected.end());
+
+    plant();
+    const platform::SaveHooks noLocks
+        = { .write = {}, .lock = [](const std::function<int()>&) { return ENOLCK; } };
+    platform::ClearLeftoverSaves(file, noLocks);
+    EXPECT_EQ(Entries(data).size(), players.size() + leftovers.size())
+        << "without locks no one can tell whether a save is alive";
+    platform::ClearLeftoverSaves(file);
+    EXPECT_EQ(Entries(data), expected);
+
+    std::vector<std::string> midWrite;
+    const auto clearMidWrite = [&](const char* bytes, std::size_t size,
+                                   const platform::WriteCall& write) -> std::ptrdiff_t {
+        const std::ptrdiff_t n = write(bytes, size);
+        platform::ClearLeftoverSaves(file);
+        midWrite = Entries(data);
+        return n;
+    };
+    EXPECT_TRUE(platform::ReplaceDurably(file, kOld, { .write = clearMidWrite, .lock = {} }));
+    EXPECT_EQ(midWrite.size(), players.size() + 1) << "the save under way was left alone";
+    expected.push_back("score.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(data), expected);
+    for (const std::string& name : players)
+        EXPECT_EQ(ReadAll(data / name), "the player's own") << name;
+}
+
+} // namespace
