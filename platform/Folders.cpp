@@ -2,11 +2,54 @@
 
 #include "AppDir.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwctype>
+#include <type_traits>
 
 namespace platform {
 namespace {
 constexpr const char* kProgramName = "kotonohafuda";
+
+// One part of a path against another, as the system tells names apart.
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    using Char = std::filesystem::path::value_type;
+    const auto& x = a.native();
+    const auto& y = b.native();
+    if constexpr (std::is_same_v<Char, wchar_t>) {
+        return x.size() == y.size()
+            && std::equal(x.begin(), x.end(), y.begin(), [](wchar_t c, wchar_t d) {
+                   return std::towlower(static_cast<std::wint_t>(c))
+                       == std::towlower(static_cast<std::wint_t>(d));
+               });
+    } else {
+        return x == y;
+    }
+}
+
+// Whether `folder` is `outer` or lies inside it; empty parts (a trailing separator) count
+// for nothing, and neither path is looked up on the disk.
+bool InsideFolder(const std::filesystem::path& folder, const std::filesystem::path& outer)
+{
+    if (outer.empty() || !outer.is_absolute())
+        return false;
+    const std::filesystem::path inner = folder.lexically_normal();
+    auto part = inner.begin();
+    for (const std::filesystem::path& want : outer.lexically_normal()) {
+        if (want.empty())
+            continue;
+        if (part == inner.end() || !SameName(*part, want))
+            return false;
+        ++part;
+    }
+    return true;
+}
+
+const char* Environment(const char* name)
+{
+    return std::getenv(name);
+}
 } // namespace
 
 ProgramFolders PortableFolders(const std::filesystem::path& programFolder)
@@ -31,12 +74,20 @@ ProgramFolders PlayerFolders(const std::filesystem::path& mediaRoot, const Geten
     return folders;
 }
 
+ProgramFolders FoldersFor(const std::filesystem::path& programFolder,
+    const std::filesystem::path& playerPrograms, const Getenv& getenv)
+{
+    if (InsideFolder(programFolder, playerPrograms))
+        return PlayerFolders(programFolder, getenv);
+    return PortableFolders(programFolder);
+}
+
 ProgramFolders InstalledFolders()
 {
 #if defined(KF_MEDIA_ROOT)
-    return PlayerFolders(KF_MEDIA_ROOT, [](const char* name) { return std::getenv(name); });
+    return PlayerFolders(KF_MEDIA_ROOT, Environment);
 #else
-    return PortableFolders(ExecutableDirectory());
+    return FoldersFor(ExecutableDirectory(), PlayerProgramsFolder(), Environment);
 #endif
 }
 

@@ -23,4 +23,10 @@ std::filesystem::path PlayerDataHome(const Getenv& getenv)
     return std::filesystem::path(home) / ".local" / "share";
 }
 
+// The package manager installs for every user; a program of the player's own is portable.
+std::filesystem::path PlayerProgramsFolder()
+{
+    return {};
+}
+
 } // namespace platform
