@@ -20,7 +20,7 @@ packages=(
 if [ "${1:-}" = "--windows" ]; then
     packages+=(
         g++-mingw-w64-x86-64-posix perl xz-utils
-        wine wine64 locales unzip openbox xdotool wmctrl imagemagick
+        wine wine64 locales unzip openbox xdotool wmctrl imagemagick nsis
     )
 fi
 
