@@ -34,6 +34,8 @@ InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
+; NSIS's Japanese has it in half-width kana.
+UninstallButtonText "アンインストール(&U)"
 
 !include MUI2.nsh
 !include FileFunc.nsh

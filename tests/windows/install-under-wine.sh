@@ -50,11 +50,14 @@ wm=$!
 # the Start menu into this machine's own menus.
 mkdir -p "$work/locale"
 localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-wine() { LOCPATH=$work/locale LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 command wine "$@"; }
+wine() { env LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"; }
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
 wine wineboot -i >/dev/null 2>&1
-wineserver -w
+# Waits for every program in the prefix to end, but never for ever: a game or an uninstaller
+# left waiting must fail the check, not hang it.
+settle() { timeout 60 wineserver -w; }
+settle
 
 user=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public | head -n 1)
 programs=$user/AppData/Local/Programs
@@ -101,6 +104,41 @@ holds() {
     done < <(cd "$1" && find . -type f -print0)
 }
 listing() { (cd "$1" && find . | LC_ALL=C sort); }
+# What a shortcut (.lnk) holds: target|working folder|icon file|icon index.
+shortcut() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags, = struct.unpack_from("<I", data, 0x14)
+icon_index, = struct.unpack_from("<i", data, 0x38)
+pos = 0x4C
+if flags & 0x01:  # the target as an item list
+    pos += 2 + struct.unpack_from("<H", data, pos)[0]
+target = ""
+if flags & 0x02:  # the target's path
+    size, header, _, _, base = struct.unpack_from("<5I", data, pos)
+    if header >= 0x24:
+        start = pos + struct.unpack_from("<I", data, pos + 0x1C)[0]
+        end = start
+        while data[end:end + 2] != b"\0\0":
+            end += 2
+        target = data[start:end].decode("utf-16-le")
+    else:
+        target = data[pos + base:data.index(b"\0", pos + base)].decode("cp932")
+    pos += size
+strings = []
+unicode = flags & 0x80
+for bit in (0x04, 0x08, 0x10, 0x20, 0x40):  # name, relative path, folder, arguments, icon
+    if flags & bit:
+        count, = struct.unpack_from("<H", data, pos)
+        width = 2 if unicode else 1
+        raw = data[pos + 2:pos + 2 + count * width]
+        strings.append((bit, raw.decode("utf-16-le" if unicode else "cp932").rstrip("\0")))
+        pos += 2 + count * width
+found = dict(strings)
+print(f"{target}|{found.get(0x10, '')}|{found.get(0x40, '')}|{icon_index}")
+PY
+}
 kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
 # Within 1 %.
 near() { [ $((100 * ($1 - $2))) -le "$2" ] && [ $((100 * ($2 - $1))) -le "$2" ]; }
@@ -120,13 +158,14 @@ before=$(listing "$user")
 
 # --- A silent install --------------------------------------------------------------------
 wine "$installer" /S
-wineserver -w
+settle
 check "the silent install puts the program into %LOCALAPPDATA%\\Programs\\kotonohafuda" \
     holds "$stage"
 check "with its uninstaller" test -f "$dir/uninstall.exe"
 check "one Start-menu shortcut, named ことのは札" test -f "$link"
-check "the shortcut starts the program with its icon" \
-    grep -qa 'kotonohafuda\\kotonohafuda.exe' <(iconv -f UTF-16LE -t UTF-8 -c "$link"; cat "$link")
+location=$(value InstallLocation | unquote)
+check "it starts the program in its folder, with the program's icon" test "$(shortcut "$link")" \
+    = "$location\\kotonohafuda.exe|$location|$location\\kotonohafuda.exe|0"
 check "one Apps entry" test "$(entries)" = 1
 check "named ことのは札" test "$(value DisplayName)" = '"ことのは札"'
 check "with the version $version" test "$(value DisplayVersion)" = "\"$version\""
@@ -206,7 +245,7 @@ check "having changed nothing" eval 'holds "$stage" && test "$(value DisplayVers
 check "the game ends when asked" close_game
 ended_within "$upgrade" 300
 check "then the upgrade ends, with status 0" test "$status" = 0
-wineserver -w
+settle
 check "the program is replaced in place" eval 'holds "$newer" && test ! -e "$dir/README.txt"'
 check "one Apps entry, of version $higher" \
     eval 'test "$(entries)" = 1 && test "$(value DisplayVersion)" = "\"$higher\""'
@@ -233,15 +272,14 @@ sleep 1
 shot installed-4-after-reinstall
 check "still one Apps entry" test "$(entries)" = 1
 check "the scores are still kept" cmp -s "$scores" "$kept"
-wine taskkill /im kotonohafuda.exe >/dev/null 2>&1
-gone "$caption" 100
+check "the game ends when asked" close_game
 
 # --- A silent removal leaves only the scores ----------------------------------------------
-wineserver -w
+settle
 wine "$dir/uninstall.exe" /S
 # The uninstaller goes on in a copy of itself in %TEMP%.
 check "the silent removal takes the program's folder away" within 300 test ! -e "$dir"
-wineserver -w
+settle
 check "and the shortcut" test ! -e "$link"
 check "and the Apps entry" test "$(entries)" = 0
 check "the scores are kept" cmp -s "$scores" "$kept"
