@@ -7,6 +7,8 @@
 # usage: windows-installer.sh FOLDER VERSION ICON OUTPUT
 #   VERSION  shown in Settings → Apps and compared by nothing: any installer replaces the
 #            installed version. The tests make a higher one from the same folder.
+#   KF_NSIS_COMPRESSOR=zlib  a larger installer made in a tenth of the time (the tests' own);
+#            the release's is solid LZMA.
 set -euo pipefail
 stage=$(realpath "$1")
 version=$2
@@ -53,7 +55,7 @@ while IFS= read -r -d '' d; do
 done < <(cd "$stage" && find . -mindepth 1 -type d -print0 | LC_ALL=C sort -rz)
 
 mkdir -p "$(dirname "$out")"
-makensis -V${KF_NSIS_VERBOSITY:-2} -INPUTCHARSET UTF8 \
+makensis -V2 -INPUTCHARSET UTF8 ${KF_NSIS_COMPRESSOR:+"-DCOMPRESSOR=$KF_NSIS_COMPRESSOR"} \
     "-DVERSION=$version" "-DVERSION4=$version4" "-DHOMEPAGE=$homepage" "-DICON=$icon" \
     "-DFILES=$work/files.nsh" "-DUNFILES=$work/unfiles.nsh" "-DOUTFILE=$out" \
     "$root/packaging/windows/kotonohafuda.nsi"

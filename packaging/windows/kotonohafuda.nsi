@@ -15,7 +15,10 @@ Target amd64-unicode
 ManifestSupportedOS all
 ManifestDPIAware true
 RequestExecutionLevel user
-SetCompressor /SOLID lzma
+!ifndef COMPRESSOR
+    !define COMPRESSOR "/SOLID lzma"
+!endif
+SetCompressor ${COMPRESSOR}
 
 !define PRODUCT "ことのは札"
 !define PUBLISHER "ことのは札制作チーム"
@@ -34,8 +37,6 @@ InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
-; NSIS's Japanese has it in half-width kana.
-UninstallButtonText "アンインストール(&U)"
 
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -140,6 +140,7 @@ print(f"{target}|{found.get(0x10, '')}|{found.get(0x40, '')}|{icon_index}")
 PY
 }
 kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
+running() { kill -0 "$1" 2>/dev/null; }
 # Within 1 %.
 near() { [ $((100 * ($1 - $2))) -le "$2" ] && [ $((100 * ($2 - $1))) -le "$2" ]; }
 caption='ことのは札 Ver1.00'
@@ -205,11 +206,18 @@ kept=$work/score.dat
 cp "$scores" "$kept"
 
 # --- A removal from Apps while the game runs: it asks, and Cancel changes nothing ----------
-# As Apps runs it: the entry's UninstallString, "<InstallLocation>\uninstall.exe".
+# Wine's own list of installed programs reads the same uninstall keys as Settings → Apps, and
+# its 変更と削除 runs the entry's UninstallString.
 command=$(value UninstallString | unquote)
 check "the Apps entry removes with the installed uninstaller" \
     test "$command" = "\"$(value InstallLocation | unquote)\\uninstall.exe\""
-wine "${command//\"/}" >/dev/null 2>&1 &
+apps='プログラムの追加と削除'
+wine control appwiz.cpl >/dev/null 2>&1 &
+check "wine's list of programs opens" await "$apps" 300
+key "$apps" Tab Down
+sleep 0.5
+shot apps-1-entry
+key "$apps" alt+m
 check "the removal from Apps asks first" await "$removal" 300
 sleep 1
 shot uninstaller-1-confirm
@@ -226,6 +234,7 @@ sleep 1
 shot uninstaller-3-cancelled
 wmctrl -c "$removal"
 gone "$removal" 100
+wmctrl -c "$apps"
 check "and Cancel leaves the program, its shortcut and its entry" \
     eval 'holds "$stage" && test -f "$link" && test "$(entries)" = 1'
 
@@ -234,13 +243,14 @@ newer=$work/newer
 cp -a "$stage" "$newer"
 rm "$newer/README.txt"
 echo "ことのは札 $higher" >"$newer/NEWS.txt"
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} bash "$root/scripts/windows-installer.sh" \
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} KF_NSIS_COMPRESSOR=zlib \
+    bash "$root/scripts/windows-installer.sh" \
     "$newer" "$higher" "$icon" "$work/kotonohafuda-$higher-windows-x64.exe" ||
     check "the installer of $higher is made" false
 wine "$work/kotonohafuda-$higher-windows-x64.exe" /S &
 upgrade=$!
 sleep 4
-check "the silent upgrade waits while the game runs" kill -0 "$upgrade"
+check "the silent upgrade waits while the game runs" running "$upgrade"
 check "having changed nothing" eval 'holds "$stage" && test "$(value DisplayVersion)" = "\"$version\""'
 check "the game ends when asked" close_game
 ended_within "$upgrade" 300
