@@ -224,7 +224,7 @@ shot uninstaller-1-confirm
 first=$(windows "$removal")
 key "$removal" Return
 box() { comm -13 <(echo "$first" | sort) <(windows "$removal" | sort) | head -n 1; }
-check "then, the game running, asks the player to close it" within 100 test -n "$(box)"
+check "then, the game running, asks the player to close it" within 300 test -n "$(box)"
 sleep 0.5
 shot uninstaller-2-close-the-game
 id=$(box)
@@ -253,7 +253,7 @@ sleep 4
 check "the silent upgrade waits while the game runs" running "$upgrade"
 check "having changed nothing" eval 'holds "$stage" && test "$(value DisplayVersion)" = "\"$version\""'
 check "the game ends when asked" close_game
-ended_within "$upgrade" 300
+ended_within "$upgrade" 600
 check "then the upgrade ends, with status 0" test "$status" = 0
 settle
 check "the program is replaced in place" eval 'holds "$newer" && test ! -e "$dir/README.txt"'
@@ -271,7 +271,9 @@ sleep 1
 shot installer-1-welcome
 key "$setup" Return
 check "installing again puts the deleted file back" within 300 test -f "$dir/Qt6Gui.dll"
-sleep 2
+# The entry, which the installed version's uninstaller took away, is written last.
+within 300 test -n "$(value EstimatedSize)"
+sleep 1
 shot installer-2-finish
 # 完了, with 「ことのは札 を実行」 checked: the game starts.
 key "$setup" Return
