@@ -7,7 +7,7 @@
 ;
 ; Made by scripts/windows-installer.sh, which defines VERSION (1.0), VERSION4 (1.0.0.0),
 ; HOMEPAGE, ICON (the program's .ico), FILES and UNFILES (what puts each file of the zip's
-; folder in place, and what takes it away) and OUTFILE.
+; folder in place, and what takes it away) and OUTFILE; COMPRESSOR only for the tests' own.
 
 Unicode true
 ; The 64-bit stub: the program is 64-bit, and the installer then runs under wine64 alone.
