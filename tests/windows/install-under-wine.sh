@@ -294,6 +294,10 @@ check "the silent removal takes the program's folder away" within 300 test ! -e 
 settle
 check "and the shortcut" test ! -e "$link"
 check "and the Apps entry" test "$(entries)" = 0
+rm -f "$work/user.reg"
+wine regedit /E "$(winpath "$work/user.reg")" 'HKEY_CURRENT_USER\Software' >/dev/null 2>&1
+check "no key or value of the player's names the game any more" eval \
+    'test -s "$work/user.reg" && ! iconv -f UTF-16 -t UTF-8 "$work/user.reg" | grep -qi -e kotonohafuda -e ことのは札'
 check "the scores are kept" cmp -s "$scores" "$kept"
 after=$(listing "$user")
 check "nothing else is left (NSIS's own copy in %TEMP% aside)" test \
