@@ -1,12 +1,14 @@
 // ことのは札: the program starts with its splash window; everything else follows from it.
 // Here the outside world is gathered once and handed to the windows: the folders, the lock,
-// the sound, the clock, the random generator and the end of the process.
+// the sound, the clock, the random generator and the end of the process; and the mark of a
+// running game that the Windows installer looks for.
 
 #include "Context.h"
 #include "Folders.h"
 #include "InstanceLock.h"
 #include "ProgramEnd.h"
 #include "Random.h"
+#include "RunningMark.h"
 #include "ScoreFileOnDisk.h"
 #include "SoundServices.h"
 #include "Style.h"
@@ -22,6 +24,8 @@
 
 int main(int argc, char* argv[])
 {
+    // First of all: while the mark is up, the Windows installer changes no file of the program.
+    platform::MarkRunning();
     ui::ChooseWindowSystem(argc, argv);
     // On Wayland the window's app id, which the desktop matches with the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KF_DESKTOP_ENTRY));

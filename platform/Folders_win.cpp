@@ -1,4 +1,5 @@
 #include "Folders.h"
+#include "FoldersSystem.h"
 
 #include <cstdlib>
 #include <shlobj.h>
@@ -6,20 +7,46 @@
 
 namespace platform {
 
+namespace {
+std::filesystem::path KnownFolder(const KNOWNFOLDERID& id)
+{
+    std::filesystem::path folder;
+    PWSTR known = nullptr;
+    if (::SHGetKnownFolderPath(id, 0, nullptr, &known) == S_OK)
+        folder = known;
+    ::CoTaskMemFree(known);
+    return folder;
+}
+} // namespace
+
 // The player's local application data folder, as the system knows it; the environment's
 // %LOCALAPPDATA% where the system cannot say.
 std::filesystem::path PlayerDataHome(const Getenv&)
 {
-    std::filesystem::path folder;
-    PWSTR known = nullptr;
-    if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known) == S_OK)
-        folder = known;
-    ::CoTaskMemFree(known);
+    std::filesystem::path folder = KnownFolder(FOLDERID_LocalAppData);
     if (folder.empty()) {
         if (const wchar_t* env = ::_wgetenv(L"LOCALAPPDATA"); env != nullptr)
             folder = env;
     }
     return folder.is_absolute() ? folder : std::filesystem::path();
+}
+
+// Where the system cannot say (wine 8 does not know this folder), its default: the installer
+// makes the same choice.
+std::filesystem::path PlayerProgramsFolder()
+{
+    std::filesystem::path folder = KnownFolder(FOLDERID_UserProgramFiles);
+    if (folder.empty()) {
+        const std::filesystem::path home = PlayerDataHome({});
+        if (!home.empty())
+            folder = home / "Programs";
+    }
+    return folder;
+}
+
+bool folders::SameName(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 } // namespace platform

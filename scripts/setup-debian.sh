@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing the game, and building and checking its Debian
-# package, need on Debian 12; with --windows, also what building the Windows zip and running
-# it and its tests under wine need.
+# package, need on Debian 12; with --windows, also what building the Windows zip and installer
+# and running them and the tests under wine need (wine64 alone: the installer is 64-bit too,
+# so the machine takes no i386 architecture).
 set -euo pipefail
 
 packages=(
@@ -20,7 +21,7 @@ packages=(
 if [ "${1:-}" = "--windows" ]; then
     packages+=(
         g++-mingw-w64-x86-64-posix perl xz-utils
-        wine wine64 locales unzip openbox xdotool wmctrl imagemagick
+        wine wine64 locales unzip openbox xdotool wmctrl imagemagick nsis
     )
 fi
 

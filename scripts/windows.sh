@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows program from this source on Debian 12 and makes the portable zip
-# kotonohafuda-<version>-windows-x64.zip in the clone: Qt for Windows, cross-built once into a
-# cache outside the clone (scripts/windows-qt.sh); the program and its tests with mingw-w64;
-# then the zip, the same bytes from any folder at any time.
+# kotonohafuda-<version>-windows-x64.zip and the installer kotonohafuda-<version>-windows-x64.exe
+# in the clone: Qt for Windows, cross-built once into a cache outside the clone
+# (scripts/windows-qt.sh); the program and its tests with mingw-w64; then the zip, and the
+# installer of the same files (scripts/windows-installer.sh), each the same bytes from any
+# folder at any time.
 #
-#   scripts/windows.sh            build and make the zip
+#   scripts/windows.sh            build and make the zip and the installer
 #   scripts/windows.sh --test     also run the tests under wine (ctest in build/windows), play
-#                                 the zipped program under wine (tests/windows), and make the
-#                                 zip again from a copy of the tree in another folder, with
-#                                 another time zone and umask: it must be the same bytes
+#                                 the zipped program under wine and install, upgrade and remove
+#                                 the installed one (tests/windows), and make both again from a
+#                                 copy of the tree in another folder, with another time zone
+#                                 and umask: they must be the same bytes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -74,9 +77,15 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
 PY
 echo "made $root/$name.zip"
 
+# The installer: the zip's files, for the player alone, with a Start-menu entry and removal.
+bash scripts/windows-installer.sh "$stage" "$version" build/windows/generated/icon.ico "$name.exe"
+echo "made $root/$name.exe"
+
 if [ "${1:-}" = "--test" ]; then
     (cd build/windows && ctest --output-on-failure -j "$(nproc)")
     bash tests/windows/play-under-wine.sh "$root/$name.zip" build/windows/screenshots
+    bash tests/windows/install-under-wine.sh "$root/$name.exe" "$stage" \
+        build/windows/generated/icon.ico build/windows/install-screenshots
 
     again=$root/build/windows-again
     rm -rf "$again"
@@ -85,9 +94,11 @@ if [ "${1:-}" = "--test" ]; then
         | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
         | tar -c --null -T - | tar -x -C "$again"
     (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/windows.sh >/dev/null)
-    if ! cmp "$name.zip" "$again/$name.zip"; then
-        echo "the zip made again from a copy of the tree differs" >&2
-        exit 1
-    fi
-    echo "the zip made again from a copy of the tree is the same bytes"
+    for made in "$name.zip" "$name.exe"; do
+        if ! cmp "$made" "$again/$made"; then
+            echo "$made made again from a copy of the tree differs" >&2
+            exit 1
+        fi
+        echo "$made made again from a copy of the tree is the same bytes"
+    done
 fi

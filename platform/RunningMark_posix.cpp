@@ -1,0 +1,8 @@
+#include "RunningMark.h"
+
+namespace platform {
+
+void MarkRunning()
+{ }
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the Windows installer of the program in FOLDER (the zip's folder, as scripts/windows.sh
+# lays it out) with NSIS (packaging/windows/kotonohafuda.nsi). The same bytes from any folder
+# at any time: every file of FOLDER is dated from SOURCE_DATE_EPOCH (the installer keeps the
+# dates and puts them on the installed files) and they are listed in a fixed order.
+#
+# usage: windows-installer.sh FOLDER VERSION ICON OUTPUT
+#   VERSION  shown in Settings → Apps and compared by nothing: any installer replaces the
+#            installed version. The tests make a higher one from the same folder.
+#   KF_NSIS_COMPRESSOR=zlib  a larger installer made in a tenth of the time (the tests' own);
+#            the release's is solid LZMA.
+set -euo pipefail
+stage=$(realpath "$1")
+version=$2
+icon=$(realpath "$3")
+out=$(realpath -m "$4")
+: "${SOURCE_DATE_EPOCH:?give the release date in SOURCE_DATE_EPOCH, as scripts/windows.sh does}"
+root=$(cd "$(dirname "$0")/.." && pwd)
+homepage=$(sed -n 's/^ *HOMEPAGE_URL "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
+work=$(mktemp -d "${TMPDIR:-/tmp}/kf-installer-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Windows' version resource takes four numbers.
+IFS=. read -r -a parts <<<"$version"
+while [ ${#parts[@]} -lt 4 ]; do parts+=(0); done
+version4="${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}"
+
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+# What puts each file in place and what takes it away again, folder by folder.
+last=
+while IFS= read -r -d '' f; do
+    f=${f#./}
+    case $f in *[\$\"\`]*)
+        echo "windows-installer.sh: cannot name $f in the installer" >&2
+        exit 1
+        ;;
+    esac
+    dir=$(dirname "$f")
+    if [ "$dir" != "$last" ]; then
+        if [ "$dir" = . ]; then
+            printf 'SetOutPath "$INSTDIR"\n'
+        else
+            printf 'SetOutPath "$INSTDIR\\%s"\n' "${dir//\//\\}"
+        fi >>"$work/files.nsh"
+        last=$dir
+    fi
+    printf 'File "%s/%s"\n' "$stage" "$f" >>"$work/files.nsh"
+    printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}" >>"$work/unfiles.nsh"
+done < <(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z)
+# The folders inside out, each only when it is empty.
+while IFS= read -r -d '' d; do
+    d=${d#./}
+    printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}" >>"$work/unfiles.nsh"
+done < <(cd "$stage" && find . -mindepth 1 -type d -print0 | LC_ALL=C sort -rz)
+
+mkdir -p "$(dirname "$out")"
+makensis -V2 -INPUTCHARSET UTF8 ${KF_NSIS_COMPRESSOR:+"-DCOMPRESSOR=$KF_NSIS_COMPRESSOR"} \
+    "-DVERSION=$version" "-DVERSION4=$version4" "-DHOMEPAGE=$homepage" "-DICON=$icon" \
+    "-DFILES=$work/files.nsh" "-DUNFILES=$work/unfiles.nsh" "-DOUTFILE=$out" \
+    "$root/packaging/windows/kotonohafuda.nsi"
