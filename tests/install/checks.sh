@@ -1,7 +1,7 @@
 # The way the install and package checks report: `check` runs a command and counts what
 # failed, `within` gives a command some time to come true, `ended_within` waits for a program
 # to end, `finish` ends with the count. Sourced by check_install.sh, scripts/check-package.sh
-# and tests/windows/play-under-wine.sh.
+# and the Windows checks in tests/windows/ (with what they share besides, wine-session.sh).
 
 failures=0
 check() { # check DESCRIPTION COMMAND...

@@ -32,28 +32,16 @@ cleanup() {
 trap cleanup EXIT
 
 source "$root/tests/install/checks.sh"
+source "$root/tests/windows/wine-session.sh"
 
 version=${installer##*/kotonohafuda-}
 version=${version%-windows-x64.exe}
 higher=$version.1
 mkdir -p "$shots"
 
-# A private X server with a window manager, as a desktop gives the programs.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 30 number <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-wm=$!
-
-# A Japanese Windows, as the players have (see play-under-wine.sh). winemenubuilder would copy
-# the Start menu into this machine's own menus.
-mkdir -p "$work/locale"
-localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-wine() { env LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"; }
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
-wine wineboot -i >/dev/null 2>&1
+start_x
+# winemenubuilder would copy the Start menu into this machine's own menus.
+start_wine winemenubuilder.exe=d
 # Waits for every program in the prefix to end, but never for ever: a game or an uninstaller
 # left waiting must fail the check, not hang it.
 settle() { timeout 60 wineserver -w; }
@@ -66,19 +54,8 @@ scores=$user/AppData/Local/kotonohafuda/score.dat
 link="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/ことのは札.lnk"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
-window() { windows "$1" | tail -n 1; }
-await() { within "$2" sh -c "xdotool search --onlyvisible --name '$1' >/dev/null 2>&1"; }
 gone() { within "$2" sh -c "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1"; }
-key() { # key WINDOW-NAME KEY...: the keys go to the newest such window, given the focus first
-    local id
-    id=$(window "$1")
-    [ -n "$id" ] || return 1
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-    shift
-    xdotool key --delay 150 "$@"
-}
 
 # The uninstall keys of the player, as regedit exports them (UTF-16), in UTF-8.
 uninstall_keys() {
@@ -143,7 +120,6 @@ kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print 
 running() { kill -0 "$1" 2>/dev/null; }
 # Within 1 %.
 near() { [ $((100 * ($1 - $2))) -le "$2" ] && [ $((100 * ($2 - $1))) -le "$2" ]; }
-caption='ことのは札 Ver1.00'
 setup='ことのは札 セットアップ'
 removal='ことのは札 アンインストール'
 # The game through its shortcut, as the Start menu starts it; it runs on its own.
@@ -184,23 +160,7 @@ check "the shortcut starts the game: the title window opens" await "$caption" 30
 sleep 1
 shot installed-1-title
 check "the scores go into %LOCALAPPDATA%\\kotonohafuda" within 50 test -s "$scores"
-check "Space on the focused stage button starts a game" key "$caption" space
-check "the start message comes up" await 'ゲームスタート' 100
-key 'ゲームスタート' Return
-sleep 1
-shot installed-2-game
-for ((q = 1; q <= 30; q++)); do
-    key "$caption" space || break
-    sleep 0.4
-    [ -n "$(window 'ゲームオーバー')" ] && break
-done
-check "a whole game: the end message after the thirtieth answer" await 'ゲームオーバー' 100
-key 'ゲームオーバー' Return
-check "the answer list opens" await '問題と正解' 100
-sleep 0.5
-shot installed-3-answers
-key '問題と正解' Tab space
-check "the title window comes back" await "$caption" 100
+play_a_game installed-2
 check "nothing new in the program's own folder" test "$(listing "$dir")" = "$installed"
 kept=$work/score.dat
 cp "$scores" "$kept"

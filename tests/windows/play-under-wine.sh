@@ -29,6 +29,7 @@ trap cleanup EXIT
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../install/checks.sh"
+source "$here/wine-session.sh"
 
 mkdir -p "$shots"
 folder="$work/ことのは 札"
@@ -37,37 +38,9 @@ mkdir -p "$folder"
 exe=$(cd "$folder" && ls ./*.exe | head -n 1)
 check "the zip holds one program" test -n "$exe" || finish
 
-# A private X server with a window manager, as a desktop gives the program.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 30 number <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-wm=$!
+start_x
+start_wine
 
-# A Japanese Windows, as the players have: wine takes its code page from the locale, compiled
-# here so that the machine's own locales do not matter.
-mkdir -p "$work/locale"
-localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-# (given to wine alone: this shell has no use for the locale)
-wine() { LOCPATH=$work/locale LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 command wine "$@"; }
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine wineboot -i >/dev/null 2>&1
-
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-# Waits up to $2 tenths of a second for a visible window whose name matches $1.
-await() { within "$2" sh -c "xdotool search --onlyvisible --name '$1' >/dev/null 2>&1"; }
-key() { # key WINDOW-NAME KEY...: the keys go to that window, given the focus first
-    local id
-    id=$(window "$1")
-    [ -n "$id" ] || return 1
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-    shift
-    xdotool key --delay 150 "$@"
-}
-
-caption='ことのは札 Ver1.00'
 cd "$folder"
 wine "$exe" >"$work/game.log" 2>&1 &
 game=$!
@@ -83,30 +56,7 @@ timeout 60 wine "$exe" >"$work/second.log" 2>&1
 second=$?
 check "a second copy ends at once, with status 0" test "$second" -eq 0 -a $(($(date +%s) - start)) -lt 20
 
-# A game from the keyboard: Space on 初級 (the focused stage button), Return on the start box.
-check "Space on the focused stage button starts a game" key "$caption" space
-check "the start message comes up" await 'ゲームスタート' 100
-sleep 0.5
-shot 3-start-message
-key 'ゲームスタート' Return
-sleep 1
-shot 4-game
-# Thirty answers: Space on whichever board button has the focus; any answer moves on.
-for ((q = 1; q <= 30; q++)); do
-    key "$caption" space || break
-    sleep 0.4
-    [ -n "$(window 'ゲームオーバー')" ] && break
-done
-check "the end message comes after the thirtieth answer" await 'ゲームオーバー' 100
-sleep 0.5
-shot 5-end-message
-key 'ゲームオーバー' Return
-check "the answer list opens" await '問題と正解' 100
-sleep 0.5
-shot 6-answers
-# The text box has the focus; Tab to タイトルへ and Space.
-key '問題と正解' Tab space
-check "the title window comes back" await "$caption" 100
+play_a_game 3
 sleep 1
 shot 7-title-again
 
