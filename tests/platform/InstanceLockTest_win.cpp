@@ -6,6 +6,7 @@
 #include "DurableFile.h"
 #include "Folders.h"
 #include "InstanceLock.h"
+#include "MutexName_win.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,8 @@ TEST(InstanceLock, EverySpellingOfOneFolderIsOneLock)
         ASSERT_TRUE(fs::is_directory(c.spelling)) << "wine spells it so: " << c.spelling;
         platform::InstanceLock second(c.spelling);
         EXPECT_TRUE(second.AnotherInstanceRunning()) << c.spelling;
+        // The same final name is what a linked score file is followed to (wine makes no links).
+        EXPECT_EQ(platform::FinalName(c.spelling), platform::FinalName(folder));
     }
 }
 
