@@ -23,7 +23,11 @@ std::optional<fs::path> LinkedFile(const fs::path& file);
 // True when `file` exists and the player made it read-only.
 bool RefusesWriting(const fs::path& file);
 
-// The turn of one save into a file: while it is held, other saves into the file wait.
+// The turn of one save into a file: while it is held, other saves into the file wait, for
+// kTurnWaitMs at most. A save takes milliseconds: a turn held far longer is stuck (or held by
+// another program), and the waiting save goes ahead alone rather than hold the game up; its
+// own new file keeps it whole all the same.
+inline constexpr int kTurnWaitMs = 5000;
 struct SaveTurn;
 struct EndSaveTurn {
     void operator()(SaveTurn* turn) const;

@@ -4,10 +4,12 @@
 #include "Descriptor_posix.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::durable {
@@ -26,6 +28,18 @@ int Lock(const LockThrough& hook, int fd, int operation)
         return result;
     };
     return hook ? hook(system) : system();
+}
+
+// Takes the lock on `fd`, waiting for it up to kTurnWaitMs.
+int LockWithin(const LockThrough& hook, int fd)
+{
+    constexpr int kPauseMs = 10;
+    for (int waited = 0;; waited += kPauseMs) {
+        const int error = Lock(hook, fd, LOCK_EX | LOCK_NB);
+        if (error != EWOULDBLOCK || waited >= kTurnWaitMs)
+            return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -87,9 +101,9 @@ HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
         // The first save into a folder has no file to take turns on yet.
         if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
             return nullptr;
-        // Where the file system has no locks, the save goes ahead alone: its own new file
-        // keeps it whole all the same.
-        if (Lock(lock, fd.get(), LOCK_EX) != 0)
+        // Where the file system has no locks, or the turn does not come, the save goes ahead
+        // alone.
+        if (LockWithin(lock, fd.get()) != 0)
             return nullptr;
         if (StillNamed(fd.get(), file))
             return HeldSaveTurn(new SaveTurn { SystemHandle(fd.Release()) });

@@ -137,7 +137,7 @@ bool RefusesWriting(const fs::path& file)
 // turns, though each save stays whole.
 struct SaveTurn {
     SaveTurn(const fs::path& file, const LockThrough& lock)
-        : mutex(file, INFINITE, lock)
+        : mutex(file, kTurnWaitMs, lock)
     { }
     FolderMutex mutex;
 };
