@@ -1,31 +1,18 @@
 #pragma once
-// A POSIX file descriptor that is closed when its holder goes.
+// A POSIX file descriptor that is closed when its holder goes: the system's handle, seen as the
+// int the POSIX calls take. It is handed on to the shared flows as a SystemHandle.
 
-#include <unistd.h>
-
-#include <utility>
+#include "SystemHandle.h"
 
 namespace platform {
 
-class Descriptor {
+class Descriptor : public SystemHandle {
 public:
     explicit Descriptor(int fd)
-        : fd_(fd)
+        : SystemHandle(fd) // -1, a failed open, is no handle
     { }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
 
-    int get() const { return fd_; }
-    // Hands the descriptor on: it is no longer closed here.
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
+    int get() const { return static_cast<int>(SystemHandle::get()); }
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::durable {
 namespace {
@@ -106,7 +107,7 @@ HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
         if (LockWithin(lock, fd.get()) != 0)
             return nullptr;
         if (StillNamed(fd.get(), file))
-            return HeldSaveTurn(new SaveTurn { SystemHandle(fd.Release()) });
+            return HeldSaveTurn(new SaveTurn { std::move(fd) });
     }
 }
 
@@ -128,7 +129,7 @@ NewFile MakeNewFile(const fs::path& saving, const fs::path& file, const LockThro
         ::unlink(saving.c_str());
         return { Made::Failed, {} };
     }
-    return { Made::File, SystemHandle(fd.Release()) };
+    return { Made::File, std::move(fd) };
 }
 
 WriteCall WriterTo(const SystemHandle& file)
@@ -185,7 +186,7 @@ OpenedFile OpenForReading(const fs::path& file)
     struct stat info { };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return { Opened::Unreadable, {} };
-    return { Opened::File, SystemHandle(fd.Release()) };
+    return { Opened::File, std::move(fd) };
 }
 
 std::optional<std::string> ReadUpTo(const SystemHandle& file, std::size_t limit)

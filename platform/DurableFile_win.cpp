@@ -3,6 +3,7 @@
 #include "DurableFileSystem.h"
 
 #include "MutexName_win.h"
+#include "SystemHandle_win.h"
 
 #include <windows.h>
 
@@ -19,18 +20,6 @@ namespace {
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr int kMoveTries = 100; // with the pause below: a second for a reader to let go
 constexpr DWORD kMovePauseMs = 10;
-
-HANDLE Handle(const SystemHandle& handle)
-{
-    return reinterpret_cast<HANDLE>(handle.get());
-}
-
-SystemHandle Owned(HANDLE handle)
-{
-    return handle == nullptr || handle == INVALID_HANDLE_VALUE
-        ? SystemHandle()
-        : SystemHandle(reinterpret_cast<SystemHandle::Value>(handle));
-}
 
 bool Busy(DWORD error)
 {

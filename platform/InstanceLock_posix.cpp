@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace platform::instance {
 namespace {
 
@@ -19,25 +21,26 @@ bool IsLockTarget(mode_t mode)
 
 // Opens the target without waiting on it: a FIFO or a device in its place must not hold the
 // start up, so anything but a file or a folder is left unopened.
-int OpenTarget(const std::filesystem::path& target)
+Descriptor OpenTarget(const std::filesystem::path& target)
 {
     struct stat info { };
     if (::stat(target.c_str(), &info) != 0 || !IsLockTarget(info.st_mode))
-        return -1;
+        return Descriptor(-1);
     Descriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !IsLockTarget(info.st_mode))
-        return -1;
-    return fd.Release();
+        return Descriptor(-1);
+    return fd;
 }
 
 } // namespace
 
 Taken TakeLock(const std::filesystem::path& target, const InstanceLock::LockCall& lockCall)
 {
-    const int fd = OpenTarget(target);
+    Descriptor opened = OpenTarget(target);
+    const int fd = opened.get();
     if (fd < 0)
         return { {}, errno };
-    Taken taken { SystemHandle(fd), 0 };
+    Taken taken { std::move(opened), 0 };
     if (lockCall) {
         taken.error = lockCall();
         return taken;

@@ -3,6 +3,7 @@
 #include "InstanceLockSystem.h"
 
 #include "MutexName_win.h"
+#include "SystemHandle_win.h"
 
 #include <windows.h>
 
@@ -16,9 +17,7 @@ Taken TakeLock(const std::filesystem::path& target, const InstanceLock::LockCall
     ::SetLastError(ERROR_SUCCESS);
     const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name->c_str());
     const int error = lockCall ? lockCall() : static_cast<int>(::GetLastError());
-    if (mutex == nullptr)
-        return { {}, error };
-    return { SystemHandle(reinterpret_cast<SystemHandle::Value>(mutex)), error };
+    return { Owned(mutex), error };
 }
 
 bool HeldElsewhere(int error)

@@ -1,6 +1,6 @@
 #include "MutexName_win.h"
 
-#include "SystemHandle.h"
+#include "SystemHandle_win.h"
 
 #include <windows.h>
 
@@ -15,14 +15,12 @@ SystemHandle OpenToName(const std::filesystem::path& existing)
     const HANDLE handle
         = ::CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return handle == INVALID_HANDLE_VALUE
-        ? SystemHandle()
-        : SystemHandle(reinterpret_cast<SystemHandle::Value>(handle));
+    return Owned(handle);
 }
 
 std::optional<std::wstring> NameOf(const SystemHandle& handle, DWORD form)
 {
-    const auto h = reinterpret_cast<HANDLE>(handle.get());
+    const HANDLE h = Handle(handle);
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size
