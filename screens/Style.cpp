@@ -2,6 +2,7 @@
 
 #include "SystemSignals.h"
 #include "WindowSystem.h"
+#include "WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -57,13 +58,13 @@ QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const Q
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
     if (auto* ok = box.button(QMessageBox::Ok))
-        ok->setText(QStringLiteral("OK"));
+        ok->setText(Text(kOkText));
     if (auto* yes = box.button(QMessageBox::Yes)) {
-        yes->setText(QStringLiteral("はい"));
+        yes->setText(Text(kYesText));
         box.setDefaultButton(QMessageBox::Yes);
     }
     if (auto* no = box.button(QMessageBox::No))
-        no->setText(QStringLiteral("いいえ"));
+        no->setText(Text(kNoText));
     // A box as wide as its title needs, with room for the title bar's icon and buttons:
     // a short message would otherwise leave the title cut off. On Wayland Qt draws the title
     // bar itself, and needs more.
@@ -258,9 +259,8 @@ void Enable(QTimer& timer)
 
 bool ConfirmExit(QWidget* parent)
 {
-    return MsgBox(parent, QStringLiteral("「ことのは札」を終了します。よろしいですか？"),
-               QStringLiteral("終了確認"), QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::Question)
+    return MsgBox(parent, Text(kExitQuestionText), Text(kExitQuestionTitle),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
         == QMessageBox::Yes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnswerList.h"
 #include "Style.h"
+#include "WindowTexts.h"
 #include "WordList.h"
 
 #include <QKeyEvent>
@@ -14,7 +15,7 @@ frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     , words_(words)
 {
     setObjectName(QStringLiteral("frmAnswer"));
-    setWindowTitle(QStringLiteral("問題と正解"));
+    setWindowTitle(ui::Text(kAnswerListTitle));
     setFixedSize(ui::Px(5790), ui::Px(4710));
     setFont(ui::Mincho(15.75));
     setModal(true);
@@ -25,7 +26,7 @@ frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     txtAnswer->setTabChangesFocus(true);
     ui::KeepBold(txtAnswer);
 
-    cmdTitle = new ui::HeavyButton(QStringLiteral("タイトルへ"), this);
+    cmdTitle = new ui::HeavyButton(ui::Text(kToTitleText), this);
     cmdTitle->setGeometry(ui::TwipsRect(1680, 3900, 2475, 675));
     cmdTitle->setAutoDefault(false);
     cmdTitle->setDefault(false);

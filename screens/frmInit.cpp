@@ -2,7 +2,7 @@
 
 #include "Context.h"
 #include "Style.h"
-#include "frmTitle.h"
+#include "WindowFlow.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -32,17 +32,14 @@ void frmInit::Form_Load()
 {
     const auto seed
         = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    modProg::EntryActions(context_.state,
-        { context_.anotherInstanceRunning, context_.terminate, context_.rnd, seed });
+    ui::DesktopFlow(context_, *this)
+        ->SplashLoaded({ context_.anotherInstanceRunning, context_.terminate, context_.rnd, seed });
 }
 
 void frmInit::Timer1_Timer()
 {
     Timer1.stop();
-    LoadHighScores(context_.state, context_.scoreFile, ui::WarningBoxOver(this));
-    auto* title = new frmTitle(context_);
-    title->show();
-    hide();
+    ui::DesktopFlow(context_, *this)->SplashDone(ui::WarningBoxOver(this));
 }
 
 void frmInit::paintEvent(QPaintEvent*)

@@ -2,9 +2,10 @@
 
 #include "Context.h"
 #include "Style.h"
+#include "WindowFlow.h"
 #include "WindowSystem.h"
+#include "WindowTexts.h"
 #include "frmAnswer.h"
-#include "frmTitle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,18 +33,18 @@ frmMain::frmMain(Context& context, QWidget* parent)
 
     lblLevel = ui::MakeLabel(this, ui::TwipsRect(300, 180, 2175, 555), {}, centre, big, true);
     lblShutsudai = ui::MakeLabel(this, ui::TwipsRect(300, 780, 2175, 555), {}, centre, big, true);
-    Label1 = ui::MakeLabel(this, ui::TwipsRect(300, 1440, 2175, 375), QStringLiteral("最高得点"),
-        centre, small, false);
+    Label1 = ui::MakeLabel(
+        this, ui::TwipsRect(300, 1440, 2175, 375), Text(kBestScoreLabel), centre, small, false);
     lblHiScore
         = ui::MakeLabel(this, ui::TwipsRect(300, 1860, 2175, 555), {}, right, big, true, true);
     Label2 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 2520, 2175, 375), QStringLiteral("得点"), centre, small, false);
+        this, ui::TwipsRect(300, 2520, 2175, 375), Text(kScoreLabel), centre, small, false);
     lblScore = ui::MakeLabel(this, ui::TwipsRect(300, 2880, 2175, 555), {}, right, big, true, true);
     Label3 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 3540, 2175, 375), QStringLiteral("加算点"), centre, small, false);
+        this, ui::TwipsRect(300, 3540, 2175, 375), Text(kGainLabel), centre, small, false);
     lblBonus = ui::MakeLabel(this, ui::TwipsRect(300, 3900, 2175, 555), {}, right, big, true, true);
 
-    cmdPass = new ui::HeavyButton(QStringLiteral("パス"), this);
+    cmdPass = new ui::HeavyButton(Text(kPassText), this);
     cmdPass->setGeometry(ui::TwipsRect(300, 4560, 2175, 675));
     cmdPass->setFont(huge);
     connect(cmdPass, &QPushButton::clicked, this, &frmMain::cmdPass_Click);
@@ -248,10 +249,7 @@ void frmMain::ShowAnswerList()
 
 void frmMain::CloseAndShowTitle()
 {
-    Unload();
-    auto* title = new frmTitle(context_);
-    title->show();
-    ui::Enable(title->TimerInit);
+    ui::DesktopFlow(context_, *this)->GameDone();
 }
 
 bool frmMain::ConfirmExit()

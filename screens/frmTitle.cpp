@@ -1,9 +1,9 @@
 #include "frmTitle.h"
 
 #include "Context.h"
-#include "GameRules.h"
 #include "Style.h"
-#include "frmMain.h"
+#include "WindowFlow.h"
+#include "WindowTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,16 +21,15 @@ frmTitle::frmTitle(Context& context, QWidget* parent)
 
     Shape1 = new ui::Shape(this, ui::TwipsRect(120, 180, 7335, 1755), 0, QColor(0, 0, 192));
 
-    lblTitle = new ui::HeavyLabel(QStringLiteral("ことのは札"), this);
+    lblTitle = new ui::HeavyLabel(ui::Text(kTitleText), this);
     ui::PlaceLabel(
         lblTitle, ui::TwipsRect(120, 300, 7275, 1455), Qt::AlignHCenter, ui::Mincho(72), false);
     QPalette white = lblTitle->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(white);
 
-    Label1 = ui::MakeLabel(this, ui::TwipsRect(120, 2100, 7275, 375),
-        QStringLiteral("挑戦するステージを選んでください"), Qt::AlignHCenter, ui::Mincho(15.75),
-        false);
+    Label1 = ui::MakeLabel(this, ui::TwipsRect(120, 2100, 7275, 375), ui::Text(kChooseStageText),
+        Qt::AlignHCenter, ui::Mincho(15.75), false);
 
     for (int i = 0; i < kStageCount; ++i) {
         const int top = 2580 + 720 * i;
@@ -42,17 +41,16 @@ frmTitle::frmTitle(Context& context, QWidget* parent)
         cmdLevel[static_cast<std::size_t>(i)] = button;
         lblBestScore[static_cast<std::size_t>(i)]
             = ui::MakeLabel(this, ui::TwipsRect(2340, top + 120, 2295, 315),
-                QStringLiteral("最高得点："), Qt::AlignLeft, font(), true);
+                ui::Text(kBestScoreHeading), Qt::AlignLeft, font(), true);
         lblWorldScore[static_cast<std::size_t>(i)]
             = ui::MakeLabel(this, ui::TwipsRect(4860, top + 120, 2295, 315),
-                QStringLiteral("世界記録："), Qt::AlignLeft, font(), true);
+                ui::Text(kWorldRecordHeading), Qt::AlignLeft, font(), true);
     }
     setTabOrder(cmdLevel[0], cmdLevel[1]);
     setTabOrder(cmdLevel[1], cmdLevel[2]);
 
-    Label2 = ui::MakeLabel(this, ui::TwipsRect(120, 4860, 7275, 375),
-        QStringLiteral("制作　ことのは札制作チーム　2026"), Qt::AlignHCenter, ui::Mincho(15.75),
-        false);
+    Label2 = ui::MakeLabel(this, ui::TwipsRect(120, 4860, 7275, 375), ui::Text(kCreditText),
+        Qt::AlignHCenter, ui::Mincho(15.75), false);
 
     // Running when the window loads, so that the fill comes about 50 ms after it opens.
     TimerInit.setInterval(50);
@@ -70,21 +68,18 @@ void frmTitle::Form_Load()
 void frmTitle::TimerInit_Timer()
 {
     TimerInit.stop();
-    setWindowTitle(ui::Text(ProgramCaption()));
-    const GameState& state = context_.state;
+    const TitleTexts texts = TitleTextsFor(context_.state);
+    setWindowTitle(ui::Text(texts.caption));
     for (std::size_t i = 0; i < cmdLevel.size(); ++i) {
-        cmdLevel[i]->setText(ui::Text(state.StageName[i]));
-        lblBestScore[i]->setText(QStringLiteral("最高得点：%1").arg(state.BestScore[i]));
-        lblWorldScore[i]->setText(QStringLiteral("世界記録：%1").arg(state.WorldRecord[i]));
+        cmdLevel[i]->setText(ui::Text(texts.stage[i]));
+        lblBestScore[i]->setText(ui::Text(texts.best[i]));
+        lblWorldScore[i]->setText(ui::Text(texts.record[i]));
     }
 }
 
 void frmTitle::cmdLevel_Click(std::int16_t Index)
 {
-    context_.state.SelectedStage = Index;
-    auto* game = new frmMain(context_);
-    game->show();
-    Unload();
+    ui::DesktopFlow(context_, *this)->StageChosen(Index);
 }
 
 void frmTitle::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
