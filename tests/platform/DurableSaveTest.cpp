@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -23,6 +25,8 @@
 #include <cstddef>
 #include <cstring>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -65,6 +69,214 @@ protected:
 };
 
 class RacingSavers : public DurableSave, public ::testing::WithParamInterface<bool> { };
+
+using namespace std::chrono_literals;
+using platform::kSaveTurnWait;
+
+// The time of a save's wait for its turn: a clock that only the save's own pauses move, and a
+// step the test takes at each pause.
+struct TurnTime {
+    std::chrono::steady_clock::time_point now {};
+    std::chrono::milliseconds waited { 0 };
+    int pauses = 0;
+    std::function<void()> onPause = [] {};
+
+    platform::SaveHooks Hooks(platform::LockThrough lock = {})
+    {
+        return { .write = {},
+            .lock = std::move(lock),
+            .now = [this] { return now; },
+            .pause =
+                [this](std::chrono::milliseconds pause) {
+                    now += pause;
+                    waited += pause;
+                    ++pauses;
+                    onPause();
+                } };
+    }
+};
+
+// A save into `file`, in a thread of its own, held in its first write, and so holding its
+// turn, until it is let go.
+class HeldSave {
+public:
+    explicit HeldSave(const fs::path& file, platform::LockThrough lock = {})
+        : thread_([this, file, lock] {
+            const auto held
+                = [this](const char* data, std::size_t size, const platform::WriteCall& write) {
+                      std::unique_lock<std::mutex> hold(mutex_);
+                      writing_ = true;
+                      changed_.notify_all();
+                      changed_.wait(hold, [this] { return letGo_; });
+                      return write(data, size);
+                  };
+            saved_ = platform::ReplaceDurably(
+                file, SaveContent('h', 1), { .write = held, .lock = lock, .now = {}, .pause = {} });
+            const std::lock_guard<std::mutex> hold(mutex_);
+            writing_ = true; // a save that never wrote holds nothing up either
+            changed_.notify_all();
+        })
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait(hold, [this] { return writing_; });
+    }
+    ~HeldSave() { Finish(); }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    // Lets the save go on and waits for its end; whether it went through.
+    bool Finish()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return saved_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool writing_ = false;
+    bool letGo_ = false;
+    bool saved_ = false;
+    std::thread thread_;
+};
+
+// A save waits while another holds the turn, and goes when it is let go: the file ends with
+// the bytes of the save that went last.
+TEST_F(DurableSave, ASaveWaitsForTheTurnOfAnotherAndGoesAfterIt)
+{
+    HeldSave holder(file);
+    TurnTime time;
+    time.onPause = [&] {
+        if (time.pauses == 3) {
+            EXPECT_TRUE(holder.Finish());
+        }
+    };
+    ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 1), time.Hooks()));
+    EXPECT_TRUE(holder.Finish());
+    EXPECT_EQ(time.pauses, 3) << "the save waited until the holder let go, and no longer";
+    EXPECT_EQ(ReadAll(file), SaveContent('w', 1)) << "the waiting save went after the holder";
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+}
+
+// A turn that is never let go holds a save up for kSaveTurnWait at most, all tries together;
+// then the save goes ahead alone, whole, and the holder's save after it.
+TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
+{
+    ASSERT_EQ(kSaveTurnWait, 1s) << "what the README promises";
+    // Beyond this the wait has no bound: the holder is let go so that the test ends.
+    constexpr auto kOverrun = 3 * kSaveTurnWait;
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<HeldSave>()> hold;
+        std::function<platform::LockThrough(bool& holding)> lock;
+    } cases[] = {
+        { "a save that never ends", [&] { return std::make_unique<HeldSave>(file); },
+            [](bool&) { return platform::LockThrough {}; } },
+#ifndef _WIN32
+        // Each try finds the file it locked renamed away: the next try must not start the
+        // wait afresh. (On Windows the turn is the folder's mutex, which no rename moves.)
+        { "saves that each rename a new file over it as it is locked", [] { return nullptr; },
+            [&](bool& holding) -> platform::LockThrough {
+                return [&, renames = 0](auto, const std::function<int()>& system) mutable {
+                    if (holding && ++renames < 10'000) {
+                        std::ofstream(folder / "other", std::ios::binary) << "renamed over";
+                        fs::rename(folder / "other", file);
+                    }
+                    return system();
+                };
+            } },
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool holding = true;
+        std::unique_ptr<HeldSave> holder = c.hold();
+        TurnTime time;
+        time.onPause = [&] {
+            if (time.waited > kOverrun && holding) {
+                holding = false;
+                if (holder)
+                    holder->Finish();
+            }
+        };
+        ASSERT_TRUE(
+            platform::ReplaceDurably(file, SaveContent('w', 2), time.Hooks(c.lock(holding))));
+        EXPECT_TRUE(holding) << "the wait ran past " << kOverrun.count() << " ms";
+        EXPECT_EQ(time.waited, kSaveTurnWait) << "it waited its whole bound, and no more";
+        holding = false;
+        EXPECT_EQ(ReadAll(file), SaveContent('w', 2)) << "it went ahead alone, whole";
+        if (holder) {
+            EXPECT_TRUE(holder->Finish());
+            EXPECT_EQ(ReadAll(file), SaveContent('h', 1)) << "and the holder after it";
+        }
+        EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+    }
+}
+
+// A start-up of another copy clears leftovers while a save makes its new file: at the moment
+// the new file is there but not yet marked as a live save's (on POSIX, before its lock), and
+// while it is written. The save loses nothing: it draws another name, and goes through.
+TEST_F(DurableSave, AClearingStartUpNeverCostsASaveItsNewFile)
+{
+    const auto clearFromAnotherCopy
+        = [&] { std::thread([&] { platform::ClearLeftoverSaves(file); }).join(); };
+    bool cleared = false;
+    const platform::LockThrough clearBeforeLocking = [&](auto, const std::function<int()>& system) {
+        if (!cleared && !SavingFiles().empty()) {
+            cleared = true;
+            clearFromAnotherCopy();
+        }
+        return system();
+    };
+    const auto clearWhileWriting
+        = [&](const char* data, std::size_t size, const platform::WriteCall& write) {
+              clearFromAnotherCopy();
+              return write(data, size);
+          };
+    ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('c', 1),
+        { .write = clearWhileWriting, .lock = clearBeforeLocking, .now = {}, .pause = {} }));
+#ifndef _WIN32
+    EXPECT_TRUE(cleared) << "the clearing ran between the new file's making and its lock";
+#endif
+    EXPECT_EQ(ReadAll(file), SaveContent('c', 1));
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+}
+
+#ifndef _WIN32
+// On NFS the system takes flock for a lock of a byte range, and an exclusive one needs a
+// descriptor open for writing. Saves take turns there, and leftovers are cleared, all the
+// same.
+TEST_F(DurableSave, TurnsAndClearingWorkWhereOnlyAWritableDescriptorLocks)
+{
+    const platform::LockThrough nfs
+        = [](platform::SystemHandle::Value fd, const std::function<int()>& system) {
+              const int mode = ::fcntl(static_cast<int>(fd), F_GETFL);
+              return mode >= 0 && (mode & O_ACCMODE) == O_RDONLY ? EBADF : system();
+          };
+    {
+        HeldSave holder(file, nfs);
+        TurnTime time;
+        time.onPause = [&] {
+            if (time.pauses == 2) {
+                EXPECT_TRUE(holder.Finish());
+            }
+        };
+        ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 3), time.Hooks(nfs)));
+        EXPECT_EQ(time.pauses, 2) << "it waited for the holder";
+        EXPECT_EQ(ReadAll(file), SaveContent('w', 3));
+    }
+    const fs::path leftover = folder / ".score.dat.kotonohafuda-save-0123456789abcdef";
+    std::ofstream(leftover) << "the start of a save that was killed";
+    platform::ClearLeftoverSaves(file, { .write = {}, .lock = nfs, .now = {}, .pause = {} });
+    EXPECT_FALSE(fs::exists(leftover)) << "the leftover was cleared";
+}
+#endif
 
 // Where the file system has locks the saves take turns; where it has none (a network home
 // without a lock service) each still writes a file of its own, so none spoils another.
