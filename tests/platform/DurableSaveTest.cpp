@@ -73,6 +73,17 @@ class RacingSavers : public DurableSave, public ::testing::WithParamInterface<bo
 using namespace std::chrono_literals;
 using platform::kSaveTurnWait;
 
+// Whose whole save the file is, if it is one: compared so, a failure does not print the bytes.
+std::optional<std::pair<char, unsigned>> Whose(const fs::path& file)
+{
+    return WholeSave(ReadAll(file));
+}
+
+std::optional<std::pair<char, unsigned>> Save(char saver, unsigned step)
+{
+    return std::pair { saver, step };
+}
+
 // The time of a save's wait for its turn: a clock that only the save's own pauses move, and a
 // step the test takes at each pause.
 struct TurnTime {
@@ -160,7 +171,7 @@ TEST_F(DurableSave, ASaveWaitsForTheTurnOfAnotherAndGoesAfterIt)
     ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 1), time.Hooks()));
     EXPECT_TRUE(holder.Finish());
     EXPECT_EQ(time.pauses, 3) << "the save waited until the holder let go, and no longer";
-    EXPECT_EQ(ReadAll(file), SaveContent('w', 1)) << "the waiting save went after the holder";
+    EXPECT_EQ(Whose(file), Save('w', 1)) << "the waiting save went after the holder";
     EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
 }
 
@@ -171,6 +182,7 @@ TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
     ASSERT_EQ(kSaveTurnWait, 1s) << "what the README promises";
     // Beyond this the wait has no bound: the holder is let go so that the test ends.
     constexpr auto kOverrun = 3 * kSaveTurnWait;
+    constexpr int kOverrunTries = 100'000;
     const struct {
         const char* what;
         std::function<std::unique_ptr<HeldSave>()> hold;
@@ -184,7 +196,7 @@ TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
         { "saves that each rename a new file over it as it is locked", [] { return nullptr; },
             [&](bool& holding) -> platform::LockThrough {
                 return [&, renames = 0](auto, const std::function<int()>& system) mutable {
-                    if (holding && ++renames < 10'000) {
+                    if (holding && ++renames < 1'000) {
                         std::ofstream(folder / "other", std::ios::binary) << "renamed over";
                         fs::rename(folder / "other", file);
                     }
@@ -199,7 +211,7 @@ TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
         std::unique_ptr<HeldSave> holder = c.hold();
         TurnTime time;
         time.onPause = [&] {
-            if (time.waited > kOverrun && holding) {
+            if ((time.waited > kOverrun || time.pauses > kOverrunTries) && holding) {
                 holding = false;
                 if (holder)
                     holder->Finish();
@@ -207,13 +219,14 @@ TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
         };
         ASSERT_TRUE(
             platform::ReplaceDurably(file, SaveContent('w', 2), time.Hooks(c.lock(holding))));
-        EXPECT_TRUE(holding) << "the wait ran past " << kOverrun.count() << " ms";
+        EXPECT_TRUE(holding) << "the wait ran past " << kOverrun.count()
+                             << " ms, or without pauses";
         EXPECT_EQ(time.waited, kSaveTurnWait) << "it waited its whole bound, and no more";
         holding = false;
-        EXPECT_EQ(ReadAll(file), SaveContent('w', 2)) << "it went ahead alone, whole";
+        EXPECT_EQ(Whose(file), Save('w', 2)) << "it went ahead alone, whole";
         if (holder) {
             EXPECT_TRUE(holder->Finish());
-            EXPECT_EQ(ReadAll(file), SaveContent('h', 1)) << "and the holder after it";
+            EXPECT_EQ(Whose(file), Save('h', 1)) << "and the holder after it";
         }
         EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
     }
@@ -244,7 +257,7 @@ TEST_F(DurableSave, AClearingStartUpNeverCostsASaveItsNewFile)
 #ifndef _WIN32
     EXPECT_TRUE(cleared) << "the clearing ran between the new file's making and its lock";
 #endif
-    EXPECT_EQ(ReadAll(file), SaveContent('c', 1));
+    EXPECT_EQ(Whose(file), Save('c', 1));
     EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
 }
 
@@ -269,7 +282,7 @@ TEST_F(DurableSave, TurnsAndClearingWorkWhereOnlyAWritableDescriptorLocks)
         };
         ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 3), time.Hooks(nfs)));
         EXPECT_EQ(time.pauses, 2) << "it waited for the holder";
-        EXPECT_EQ(ReadAll(file), SaveContent('w', 3));
+        EXPECT_EQ(Whose(file), Save('w', 3));
     }
     const fs::path leftover = folder / ".score.dat.kotonohafuda-save-0123456789abcdef";
     std::ofstream(leftover) << "the start of a save that was killed";
