@@ -22,6 +22,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <cstddef>
 #include <cstring>
 #else
@@ -425,6 +428,100 @@ bool ReplacesOpenFiles(const fs::path& folder)
     fs::remove(held);
     fs::remove(next);
     return done;
+}
+#endif
+
+#ifdef _WIN32
+// The access list of `file` in the system's own words ("D:P(A;;FA;;;S-1-5-...)..."); empty
+// when it cannot be read.
+std::wstring AccessListOf(const fs::path& file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+            nullptr, nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    std::wstring list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        list = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+bool SetAccessList(const fs::path& file, const std::wstring& list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            list.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool set = ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)
+        && ::GetSecurityDescriptorControl(descriptor, &control, &revision)
+        && ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+               DACL_SECURITY_INFORMATION
+                   | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                         : UNPROTECTED_DACL_SECURITY_INFORMATION),
+               nullptr, nullptr, dacl, nullptr)
+            == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
+}
+
+// The SID of the user the test runs as, in its text form.
+std::wstring OwnSid()
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    std::vector<std::byte> buffer(256);
+    DWORD size = 0;
+    std::wstring sid;
+    LPWSTR text = nullptr;
+    if (::GetTokenInformation(
+            token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size)
+        && ::ConvertSidToStringSidW(
+            reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// An access list the player set on the score file is the new file's too: the file shared
+// with every account of the machine, once as a list of its own alone (protected) and once
+// added to what the folder gives. (Wine keeps of a list only what the file's Unix mode holds:
+// there the lists are mode 0777 and read back as "everyone: all", where a new file is 0644.)
+TEST_F(DurableSave, TheNewFileKeepsTheOldFilesAccessList)
+{
+    const std::wstring me = OwnSid();
+    ASSERT_FALSE(me.empty());
+    const fs::path fresh = temp.path() / "fresh";
+    std::ofstream(fresh) << "a new file in another folder";
+    const std::wstring lists[] = {
+        L"D:P(A;;FA;;;SY)(A;;FA;;;" + me + L")(A;;FA;;;WD)",
+        L"D:(A;;FA;;;WD)",
+    };
+    unsigned step = 0;
+    for (const std::wstring& list : lists) {
+        SCOPED_TRACE(fs::path(list).string());
+        ASSERT_TRUE(SetAccessList(file, list));
+        const std::wstring before = AccessListOf(file);
+        ASSERT_FALSE(before.empty());
+        ASSERT_NE(fs::path(before).string(), fs::path(AccessListOf(fresh)).string())
+            << "a list that a new file in the folder does not get by itself";
+        ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('a', ++step)));
+        EXPECT_EQ(Whose(file), Save('a', step));
+        EXPECT_EQ(fs::path(AccessListOf(file)).string(), fs::path(before).string());
+    }
 }
 #endif
 
