@@ -215,7 +215,10 @@ std::optional<fs::path> LinkTarget(const fs::path& path)
     std::wstring name(length / sizeof(wchar_t), L'\0');
     std::memcpy(name.data(), buffer.data() + offset, name.size() * sizeof(wchar_t));
     constexpr std::wstring_view kNt = L"\\??\\";
-    if (!printed && name.starts_with(kNt))
+    constexpr std::wstring_view kNtUnc = L"\\??\\UNC\\";
+    if (!printed && name.starts_with(kNtUnc))
+        name.replace(0, kNtUnc.size(), L"\\\\");
+    else if (!printed && name.starts_with(kNt))
         name.erase(0, kNt.size());
     fs::path target(name);
     if (!relative && !target.is_absolute())
