@@ -96,7 +96,7 @@ fs::path FolderOf(const fs::path& file)
 
 std::optional<fs::path> FileBehindLinks(const fs::path& file)
 {
-    if (!LinkTarget(file))
+    if (!IsLink(file))
         return file;
     // The real file, where it is there: the system's own walk.
     if (std::optional<fs::path> real = RealName(file))
@@ -105,13 +105,16 @@ std::optional<fs::path> FileBehindLinks(const fs::path& file)
     // by step, each relative step from the real folder of its link, to the name it ends at.
     fs::path at = file;
     for (int step = 0; step < kMaxLinks; ++step) {
-        const std::optional<fs::path> target = LinkTarget(at);
-        if (!target) {
+        if (!IsLink(at)) {
             const std::optional<fs::path> folder = RealName(FolderOf(at));
             if (!folder || at.filename().empty() || at.filename() == "." || at.filename() == "..")
                 return std::nullopt;
             return *folder / at.filename();
         }
+        // A link that cannot be read is left as it is, as is one that leads nowhere.
+        const std::optional<fs::path> target = LinkTarget(at);
+        if (!target)
+            return std::nullopt;
         if (target->is_absolute()) {
             at = *target;
             continue;

@@ -16,8 +16,11 @@ namespace platform::durable {
 
 namespace fs = std::filesystem;
 
+// Whether `path` is itself a link (on Windows any reparse point), not what it leads to.
+bool IsLink(const fs::path& path);
+
 // What the link at `path` says, as it was made (relative or not); nothing when `path` is no
-// link.
+// link, or what it says cannot be read.
 std::optional<fs::path> LinkTarget(const fs::path& path);
 
 // The system's own name of `existing`, a file or folder that is there, every link on the way

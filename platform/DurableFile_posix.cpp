@@ -63,6 +63,12 @@ int Fd(const SystemHandle& handle)
 
 } // namespace
 
+bool IsLink(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
 std::optional<fs::path> LinkTarget(const fs::path& path)
 {
     std::error_code ec;

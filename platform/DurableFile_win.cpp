@@ -114,8 +114,8 @@ private:
     bool busy_ = false;
 };
 
-// What the link at `path` says: its reparse data, read without following it. The layout of
-// the data, which the headers of user programs leave out.
+// The head of a link's reparse data (REPARSE_DATA_BUFFER), which the headers of user
+// programs leave out.
 struct LinkData {
     ULONG tag;
     USHORT dataLength;
@@ -172,12 +172,18 @@ struct AccessList {
 
 } // namespace
 
+bool IsLink(const fs::path& path)
+{
+    // A link or a junction is a reparse point; so is a file of a cloud folder kept online,
+    // whose real name is its own.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::optional<fs::path> LinkTarget(const fs::path& path)
 {
-    // A link or a junction is a reparse point of its own kind; others (a file of a cloud
-    // folder kept online) are files.
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    if (!IsLink(path))
         return std::nullopt;
     const SystemHandle link = Owned(::CreateFileW(path.c_str(), 0,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

@@ -207,6 +207,15 @@ TEST_F(ScoreFileOnDisk, ALinkToAMissingFileIsKept)
     ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file, true), Recorder()));
     EXPECT_EQ(ReadAll(synced / "score.dat"), FormatScoreFile(state.BestScore));
     EXPECT_TRUE(fs::is_symlink(file));
+
+    // Links that lead round in a loop lead nowhere: they are left, and the save fails.
+    fs::remove(file);
+    fs::remove(data / "second.lnk");
+    fs::create_symlink("second.lnk", file);
+    fs::create_symlink("score.dat", data / "second.lnk");
+    EXPECT_FALSE(app::ScoreFileOnDisk(file).replace("new"));
+    EXPECT_EQ(fs::read_symlink(file), "second.lnk");
+    EXPECT_EQ(fs::read_symlink(data / "second.lnk"), "score.dat");
 }
 
 // A relative link is taken from the real folder it stands in, as the system takes it: with
