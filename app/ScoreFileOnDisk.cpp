@@ -38,7 +38,9 @@ ScoreFile ScoreFileOnDisk(std::filesystem::path file, bool playerFolder, platfor
         .replace =
             [file, playerFolder, hooks](const std::string& bytes) {
                 using namespace platform;
-                if (playerFolder && !MakePrivateFolders(FolderOf(FileBehindLinks(file))))
+                // The player's folder holds the file or the link to it; a folder a link
+                // points into is the player's to make, never the program's.
+                if (playerFolder && !MakePrivateFolders(FolderOf(file)))
                     return false;
                 return ReplaceDurably(file, bytes, hooks);
             },

@@ -2,6 +2,7 @@
 
 #include "DurableFileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,8 @@ constexpr std::size_t kSavingDigits = 16;
 constexpr int kNameTries = 8; // a random name is taken only by a planted file, if ever
 constexpr int kReadTries = 100; // with the pause below: a second for a replacement to finish
 constexpr auto kReadPause = std::chrono::milliseconds(10);
+constexpr auto kTurnPause = std::chrono::milliseconds(10);
+constexpr int kMaxLinks = 40; // as many as Linux follows before it calls it a loop
 
 // "." + the file's name + the mark: the part every new file of a save into it shares.
 std::u8string SavingStem(const fs::path& file)
@@ -42,6 +45,29 @@ fs::path NewSavingName(const fs::path& file)
     for (std::size_t i = 0; i < kSavingDigits; ++i)
         digits[i] = kDigits[(drawn >> (4 * i)) & 0xF];
     return SavingStem(file) + u8"-" + digits;
+}
+
+// Waits for the turn of a save into `file`, kSaveTurnWait at most in all: the bound is set
+// once, so a try that finds the file renamed away by the save before never starts it again.
+HeldSaveTurn WaitForSaveTurn(const fs::path& file, const SaveHooks& hooks)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto now = [&] { return hooks.now ? hooks.now() : Clock::now(); };
+    const Clock::time_point deadline = now() + kSaveTurnWait;
+    for (;;) {
+        TurnTaken taken = TryTakeSaveTurn(file, hooks.lock);
+        if (taken.turn || !taken.busy)
+            return std::move(taken.turn);
+        const Clock::time_point at = now();
+        if (at >= deadline)
+            return nullptr;
+        const auto pause = std::min<std::chrono::milliseconds>(
+            kTurnPause, std::chrono::ceil<std::chrono::milliseconds>(deadline - at));
+        if (hooks.pause)
+            hooks.pause(pause);
+        else
+            std::this_thread::sleep_for(pause);
+    }
 }
 
 } // namespace
@@ -68,10 +94,37 @@ fs::path FolderOf(const fs::path& file)
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-fs::path FileBehindLinks(const fs::path& file)
+std::optional<fs::path> FileBehindLinks(const fs::path& file)
 {
-    // A link to nothing is replaced as a file would be: nothing is made where it pointed.
-    return LinkedFile(file).value_or(file);
+    if (!IsLink(file))
+        return file;
+    // The real file, where it is there: the system's own walk.
+    if (std::optional<fs::path> real = RealName(file))
+        return real;
+    // A link to a missing file (a drive not mounted, a synced folder not up yet) is walked step
+    // by step, each relative step from the real folder of its link, to the name it ends at.
+    fs::path at = file;
+    for (int step = 0; step < kMaxLinks; ++step) {
+        if (!IsLink(at)) {
+            const std::optional<fs::path> folder = RealName(FolderOf(at));
+            if (!folder || at.filename().empty() || at.filename() == "." || at.filename() == "..")
+                return std::nullopt;
+            return *folder / at.filename();
+        }
+        // A link that cannot be read is left as it is, as is one that leads nowhere.
+        const std::optional<fs::path> target = LinkTarget(at);
+        if (!target)
+            return std::nullopt;
+        if (target->is_absolute()) {
+            at = *target;
+            continue;
+        }
+        const std::optional<fs::path> folder = RealName(FolderOf(at));
+        if (!folder)
+            return std::nullopt;
+        at = *folder / *target;
+    }
+    return std::nullopt;
 }
 
 bool IsSavingFileName(const fs::path& name, const fs::path& file)
@@ -92,11 +145,15 @@ bool IsSavingFileName(const fs::path& name, const fs::path& file)
 
 bool ReplaceDurably(const fs::path& file, const std::string& bytes, const SaveHooks& hooks)
 {
-    const fs::path target = FileBehindLinks(file);
+    const std::optional<fs::path> behind = FileBehindLinks(file);
+    // A link into a folder that is not there is the player's, kept for when it is there again.
+    if (!behind)
+        return false;
+    const fs::path& target = *behind;
     // A best score must not silently overwrite a file the player made read-only.
     if (RefusesWriting(target))
         return false;
-    const HeldSaveTurn turn = TakeSaveTurn(target, hooks.lock);
+    const HeldSaveTurn turn = WaitForSaveTurn(target, hooks);
 
     NewFile out;
     fs::path saving;
@@ -120,11 +177,14 @@ bool ReplaceDurably(const fs::path& file, const std::string& bytes, const SaveHo
 
 void ClearLeftoverSaves(const fs::path& file, const SaveHooks& hooks)
 {
-    const fs::path target = FileBehindLinks(file);
+    const std::optional<fs::path> target = FileBehindLinks(file);
+    if (!target)
+        return;
     std::error_code ec;
-    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
-        if (IsSavingFileName(it->path().filename(), target))
-            RemoveUnlessHeld(it->path(), target, hooks.lock);
+    for (fs::directory_iterator it(FolderOf(*target), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (IsSavingFileName(it->path().filename(), *target))
+            RemoveUnlessHeld(it->path(), *target, hooks.lock);
     }
 }
 

@@ -4,9 +4,13 @@
 // leaves either the old file or the new one, whole. Its readers never stand in the way of a
 // replacement, and a replacement under way never shows them a part of a file.
 
+#include "SystemHandle.h"
+
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -16,14 +20,24 @@ using WriteCall = std::function<std::ptrdiff_t(const char* data, std::size_t siz
 // Every write of a new file's bytes goes through here, handed the system's own write.
 using WriteThrough
     = std::function<std::ptrdiff_t(const char* data, std::size_t size, const WriteCall& system)>;
-// Every lock a save takes goes through here, handed the system's own: 0 when it is taken, or
-// the system's error number (errno on POSIX, GetLastError on Windows).
-using LockThrough = std::function<int(const std::function<int()>& system)>;
+// Every lock a save takes goes through here, handed what it locks (the descriptor on POSIX,
+// the mutex on Windows) and the system's own lock: 0 when it is taken, or the system's error
+// number (errno on POSIX, GetLastError on Windows).
+using LockThrough
+    = std::function<int(SystemHandle::Value locked, const std::function<int()>& system)>;
 
-// Where tests put failing writes and locks; empty members for the system's own.
+// A save waits this long at most for its turn, all tries together. A turn is held for the
+// milliseconds of one save: a holder past that is stuck or not ours, and the save goes ahead
+// alone rather than hold the game up; its own new file keeps it whole all the same.
+inline constexpr std::chrono::milliseconds kSaveTurnWait { 1000 };
+
+// Where tests put failing writes and locks, and their own clock and pauses for the wait for a
+// turn; empty members for the system's own.
 struct SaveHooks {
     WriteThrough write = {};
     LockThrough lock = {};
+    std::function<std::chrono::steady_clock::time_point()> now = {};
+    std::function<void(std::chrono::milliseconds)> pause = {};
 };
 
 // Writes all of `bytes` through `write` (or straight to `system` when `write` is empty): a
@@ -34,10 +48,12 @@ bool WriteWhole(const std::string& bytes, const WriteCall& system, const WriteTh
 // The folder `file` is in: its parent, or the current folder for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 
-// The file a save into `file` replaces: the real file a link at `file` finally leads to (its
-// relative steps taken from the real folder of each link, as the system takes them), or
-// `file` itself when it is no link or leads to nothing.
-std::filesystem::path FileBehindLinks(const std::filesystem::path& file);
+// The file a save into `file` replaces: `file` itself when it is no link; else the real file a
+// link at `file` finally leads to (its relative steps taken from the real folder of each link,
+// as the system takes them), or, where that file is missing, its name in the real folder it
+// would be in. Nothing when the link leads into a folder that is not there, or round in a
+// loop: nothing can be saved through it then.
+std::optional<std::filesystem::path> FileBehindLinks(const std::filesystem::path& file);
 
 // Whether `name` is the name of a new file that a save into `file` writes: a dot, the file's
 // name, ".kotonohafuda-save", a dash and sixteen hexadecimal digits (or nothing after "-save",
@@ -46,9 +62,12 @@ bool IsSavingFileName(const std::filesystem::path& name, const std::filesystem::
 
 // Replaces `file` (through any link, which stays a link) with `bytes`. The new file has a
 // name no other save uses, made afresh, so nothing at any one name can stand in its way and
-// two saves never write one file. A file that exists keeps its permissions; one the player
-// made read-only is not replaced. Saves into one file take turns where the system has the lock
-// for it, and go ahead alone where it has not. False when the old file is still in place.
+// two saves never write one file. A file that exists keeps its permissions (on Windows its
+// access list); one the player made read-only is not replaced. A link to a missing file is
+// saved through where the folder it points into is there, and left as it is where that folder
+// is not (the save fails). Saves into one file take turns where the system has the lock for
+// it, each waiting kSaveTurnWait at most, and go ahead alone where it has not. False when the
+// old file is still in place.
 bool ReplaceDurably(
     const std::filesystem::path& file, const std::string& bytes, const SaveHooks& hooks = {});
 

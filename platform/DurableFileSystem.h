@@ -16,25 +16,34 @@ namespace platform::durable {
 
 namespace fs = std::filesystem;
 
-// The real file that the link `file` finally leads to; nothing when `file` is no link, or
-// leads to nothing.
-std::optional<fs::path> LinkedFile(const fs::path& file);
+// Whether `path` is itself a link (on Windows any reparse point), not what it leads to.
+bool IsLink(const fs::path& path);
+
+// What the link at `path` says, as it was made (relative or not); nothing when `path` is no
+// link, or what it says cannot be read.
+std::optional<fs::path> LinkTarget(const fs::path& path);
+
+// The system's own name of `existing`, a file or folder that is there, every link on the way
+// followed; nothing when it is not there.
+std::optional<fs::path> RealName(const fs::path& existing);
 
 // True when `file` exists and the player made it read-only.
 bool RefusesWriting(const fs::path& file);
 
-// The turn of one save into a file: while it is held, other saves into the file wait, for
-// kTurnWaitMs at most. A save takes milliseconds: a turn held far longer is stuck (or held by
-// another program), and the waiting save goes ahead alone rather than hold the game up; its
-// own new file keeps it whole all the same.
-inline constexpr int kTurnWaitMs = 5000;
+// The turn of one save into a file: while it is held, other saves into the file wait (the
+// shared flow bounds the wait).
 struct SaveTurn;
 struct EndSaveTurn {
     void operator()(SaveTurn* turn) const;
 };
 using HeldSaveTurn = std::unique_ptr<SaveTurn, EndSaveTurn>;
-// Waits for the turn of a save into `file`; nothing where the system has no lock for it.
-HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock);
+struct TurnTaken {
+    HeldSaveTurn turn; // held, or nothing
+    bool busy = false; // another save holds it: worth trying again
+};
+// Tries once, without waiting, to take the turn of a save into `file`. Neither held nor busy
+// where the system has no lock for it, or no file to take turns on yet.
+TurnTaken TryTakeSaveTurn(const fs::path& file, const LockThrough& lock);
 
 enum class Made { File, NameTaken, Failed };
 struct NewFile {
@@ -42,7 +51,8 @@ struct NewFile {
     SystemHandle handle;
 };
 // Makes `saving` anew, never through anything already at that name, open for writing, with
-// the permissions of `file` where it exists, and marked as the file of a live save.
+// the permissions of `file` where it exists (on Windows its access list), and marked as the
+// file of a live save.
 NewFile MakeNewFile(const fs::path& saving, const fs::path& file, const LockThrough& lock);
 WriteCall WriterTo(const SystemHandle& file);
 bool Flush(const SystemHandle& file);

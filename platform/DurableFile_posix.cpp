@@ -4,12 +4,10 @@
 #include "Descriptor_posix.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -28,19 +26,20 @@ int Lock(const LockThrough& hook, int fd, int operation)
         while (result == EINTR);
         return result;
     };
-    return hook ? hook(system) : system();
+    return hook ? hook(fd, system) : system();
 }
 
-// Takes the lock on `fd`, waiting for it up to kTurnWaitMs.
-int LockWithin(const LockThrough& hook, int fd)
+// Opens `path`, a file that is to be locked, for writing where it may be: on NFS the system
+// takes flock for a lock of a byte range, which is exclusive only on a descriptor open for
+// writing. Read-only where writing is refused, as the lock still is everywhere else. Never
+// follows a link, never waits on a pipe, and never changes the file.
+Descriptor OpenToLock(const fs::path& path)
 {
-    constexpr int kPauseMs = 10;
-    for (int waited = 0;; waited += kPauseMs) {
-        const int error = Lock(hook, fd, LOCK_EX | LOCK_NB);
-        if (error != EWOULDBLOCK || waited >= kTurnWaitMs)
-            return error;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    }
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor fd(::open(path.c_str(), O_RDWR | kFlags));
+    if (fd.get() < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
+        fd = Descriptor(::open(path.c_str(), O_RDONLY | kFlags));
+    return fd;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -64,13 +63,25 @@ int Fd(const SystemHandle& handle)
 
 } // namespace
 
-std::optional<fs::path> LinkedFile(const fs::path& file)
+bool IsLink(const fs::path& path)
 {
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(file, ec)))
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+std::optional<fs::path> LinkTarget(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec)
         return std::nullopt;
-    // The system's own walk: each relative step from the real folder of its link.
-    fs::path real = fs::canonical(file, ec);
+    return target;
+}
+
+std::optional<fs::path> RealName(const fs::path& existing)
+{
+    std::error_code ec;
+    fs::path real = fs::canonical(existing, ec);
     if (ec)
         return std::nullopt;
     return real;
@@ -93,22 +104,24 @@ void EndSaveTurn::operator()(SaveTurn* turn) const
     delete turn;
 }
 
-HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
+TurnTaken TryTakeSaveTurn(const fs::path& file, const LockThrough& lock)
 {
-    for (;;) {
-        Descriptor fd(
-            ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info { };
-        // The first save into a folder has no file to take turns on yet.
-        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-            return nullptr;
-        // Where the file system has no locks, or the turn does not come, the save goes ahead
-        // alone.
-        if (LockWithin(lock, fd.get()) != 0)
-            return nullptr;
-        if (StillNamed(fd.get(), file))
-            return HeldSaveTurn(new SaveTurn { std::move(fd) });
-    }
+    Descriptor fd = OpenToLock(file);
+    struct stat info { };
+    // The first save into a folder has no file to take turns on yet.
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    // Where the file system has no locks the save goes ahead alone.
+    const int error = Lock(lock, fd.get(), LOCK_EX | LOCK_NB);
+    if (error == EWOULDBLOCK)
+        return { nullptr, true };
+    if (error != 0)
+        return {};
+    // Renamed away by the save before this one, which had the turn: the next try locks the
+    // new file.
+    if (!StillNamed(fd.get(), file))
+        return { nullptr, true };
+    return { HeldSaveTurn(new SaveTurn { std::move(fd) }), false };
 }
 
 NewFile MakeNewFile(const fs::path& saving, const fs::path& file, const LockThrough& lock)
@@ -169,8 +182,7 @@ void RemoveUnlessHeld(const fs::path& saving, const fs::path&, const LockThrough
     struct stat info { };
     if (::lstat(saving.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const Descriptor fd(
-        ::open(saving.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor fd = OpenToLock(saving);
     if (fd.get() >= 0 && Lock(lock, fd.get(), LOCK_EX | LOCK_NB) == 0
         && StillNamed(fd.get(), saving))
         ::unlink(saving.c_str());

@@ -7,9 +7,15 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <winioctl.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -65,27 +71,30 @@ bool RenameByHandle(const SystemHandle& handle, const fs::path& file)
         != FALSE;
 }
 
-// The folder's save mutex, held: the system lets go of it when its holder ends, however it
-// ends. `waitMs` 0 takes it only when no save holds it.
+// The folder's save mutex, taken without waiting: the system lets go of it when its holder
+// ends, however it ends.
 class FolderMutex {
 public:
-    FolderMutex(const fs::path& file, DWORD waitMs, const LockThrough& lock)
+    FolderMutex(const fs::path& file, const LockThrough& lock)
     {
-        const auto system = [&]() -> int {
-            const std::optional<std::wstring> name
-                = MutexName(L"kotonohafuda-save-", FolderOf(file));
-            if (!name)
-                return static_cast<int>(::GetLastError());
-            mutex_ = Owned(::CreateMutexW(nullptr, FALSE, name->c_str()));
-            if (!mutex_)
-                return static_cast<int>(::GetLastError());
-            const DWORD waited = ::WaitForSingleObject(Handle(mutex_), waitMs);
-            if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
-                return ERROR_LOCK_VIOLATION;
-            owned_ = true;
-            return 0;
+        const std::optional<std::wstring> name = MutexName(L"kotonohafuda-save-", FolderOf(file));
+        if (!name)
+            return;
+        mutex_ = Owned(::CreateMutexW(nullptr, FALSE, name->c_str()));
+        if (!mutex_)
+            return;
+        const auto system = [this]() -> int {
+            const DWORD waited = ::WaitForSingleObject(Handle(mutex_), 0);
+            if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+                owned_ = true;
+                return 0;
+            }
+            return waited == WAIT_TIMEOUT ? ERROR_LOCK_VIOLATION
+                                          : static_cast<int>(::GetLastError());
         };
-        held_ = (lock ? lock(system) : system()) == 0;
+        const int error = lock ? lock(mutex_.get(), system) : system();
+        held_ = error == 0;
+        busy_ = error == ERROR_LOCK_VIOLATION;
     }
     ~FolderMutex()
     {
@@ -95,23 +104,137 @@ public:
     FolderMutex(const FolderMutex&) = delete;
     FolderMutex& operator=(const FolderMutex&) = delete;
     bool Held() const { return held_; }
+    // Another save holds it.
+    bool Busy() const { return busy_; }
 
 private:
     SystemHandle mutex_;
     bool owned_ = false;
     bool held_ = false;
+    bool busy_ = false;
+};
+
+// The head of a link's reparse data (REPARSE_DATA_BUFFER), which the headers of user
+// programs leave out.
+struct LinkData {
+    ULONG tag;
+    USHORT dataLength;
+    USHORT reserved;
+    USHORT substituteOffset;
+    USHORT substituteLength;
+    USHORT printOffset;
+    USHORT printLength;
+};
+constexpr ULONG kSymlinkRelative = 1; // SYMLINK_FLAG_RELATIVE
+
+// The old file's access list, to be given to the new one, and whether it took none from its
+// folder (protected).
+struct AccessList {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    bool isProtected = false;
+    AccessList(const AccessList&) = delete;
+    AccessList& operator=(const AccessList&) = delete;
+    explicit AccessList(const fs::path& file)
+    {
+        if (::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                nullptr, nullptr, &dacl, nullptr, &descriptor)
+            != ERROR_SUCCESS) {
+            descriptor = nullptr;
+            dacl = nullptr;
+            return;
+        }
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        isProtected = ::GetSecurityDescriptorControl(descriptor, &control, &revision)
+            && (control & SE_DACL_PROTECTED) != 0;
+    }
+    ~AccessList()
+    {
+        if (descriptor)
+            ::LocalFree(descriptor);
+    }
+    // Gives the new file `handle` this list: the entries the old file had of its own, and,
+    // unless protected, those it took from the folder, which the new file takes from the same
+    // folder.
+    bool GiveTo(const SystemHandle& handle) const
+    {
+        if (!descriptor || !dacl)
+            return true; // a file system without access lists, or an old file open to all
+        const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION
+            | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        return ::SetSecurityInfo(
+                   Handle(handle), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr)
+            == ERROR_SUCCESS;
+    }
 };
 
 } // namespace
 
-std::optional<fs::path> LinkedFile(const fs::path& file)
+bool IsLink(const fs::path& path)
 {
-    // A link or a junction is a reparse point; the system's final name of what it opens is
-    // the file at the end of every link on the way.
-    const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    // A link or a junction is a reparse point; so is a file of a cloud folder kept online,
+    // whose real name is its own.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::optional<fs::path> LinkTarget(const fs::path& path)
+{
+    if (!IsLink(path))
         return std::nullopt;
-    return FinalName(file);
+    const SystemHandle link = Owned(::CreateFileW(path.c_str(), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link)
+        return std::nullopt;
+    std::vector<std::byte> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    if (!::DeviceIoControl(Handle(link), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+            static_cast<DWORD>(buffer.size()), &got, nullptr)
+        || got < sizeof(LinkData))
+        return std::nullopt;
+    LinkData head {};
+    std::memcpy(&head, buffer.data(), sizeof head);
+    // A link's names follow its flags; a junction's follow the offsets at once.
+    std::size_t names = sizeof head;
+    bool relative = false;
+    if (head.tag == IO_REPARSE_TAG_SYMLINK) {
+        ULONG flags = 0;
+        if (got < names + sizeof flags)
+            return std::nullopt;
+        std::memcpy(&flags, buffer.data() + names, sizeof flags);
+        names += sizeof flags;
+        relative = (flags & kSymlinkRelative) != 0;
+    } else if (head.tag != IO_REPARSE_TAG_MOUNT_POINT) {
+        return std::nullopt;
+    }
+    // The printed name is the one the player gave; the substitute, "\??\C:\...", where
+    // there is none.
+    const bool printed = head.printLength != 0;
+    const std::size_t offset = names + (printed ? head.printOffset : head.substituteOffset);
+    const std::size_t length = printed ? head.printLength : head.substituteLength;
+    if (offset + length > got)
+        return std::nullopt;
+    std::wstring name(length / sizeof(wchar_t), L'\0');
+    std::memcpy(name.data(), buffer.data() + offset, name.size() * sizeof(wchar_t));
+    constexpr std::wstring_view kNt = L"\\??\\";
+    constexpr std::wstring_view kNtUnc = L"\\??\\UNC\\";
+    if (!printed && name.starts_with(kNtUnc))
+        name.replace(0, kNtUnc.size(), L"\\\\");
+    else if (!printed && name.starts_with(kNt))
+        name.erase(0, kNt.size());
+    fs::path target(name);
+    if (!relative && !target.is_absolute())
+        return std::nullopt;
+    return target;
+}
+
+std::optional<fs::path> RealName(const fs::path& existing)
+{
+    return FinalName(existing);
 }
 
 bool RefusesWriting(const fs::path& file)
@@ -125,10 +248,10 @@ bool RefusesWriting(const fs::path& file)
 // rename. The mutex is per machine: two machines saving into one network folder do not take
 // turns, though each save stays whole.
 struct SaveTurn {
-    SaveTurn(const fs::path& file, const LockThrough& lock)
-        : mutex(file, kTurnWaitMs, lock)
+    explicit SaveTurn(std::unique_ptr<FolderMutex> held)
+        : mutex(std::move(held))
     { }
-    FolderMutex mutex;
+    std::unique_ptr<FolderMutex> mutex;
 };
 
 void EndSaveTurn::operator()(SaveTurn* turn) const
@@ -136,22 +259,34 @@ void EndSaveTurn::operator()(SaveTurn* turn) const
     delete turn;
 }
 
-HeldSaveTurn TakeSaveTurn(const fs::path& file, const LockThrough& lock)
+TurnTaken TryTakeSaveTurn(const fs::path& file, const LockThrough& lock)
 {
-    return HeldSaveTurn(new SaveTurn(file, lock));
+    auto mutex = std::make_unique<FolderMutex>(file, lock);
+    if (!mutex->Held())
+        return { nullptr, mutex->Busy() };
+    return { HeldSaveTurn(new SaveTurn(std::move(mutex))), false };
 }
 
-NewFile MakeNewFile(const fs::path& saving, const fs::path&, const LockThrough&)
+NewFile MakeNewFile(const fs::path& saving, const fs::path& file, const LockThrough&)
 {
+    // The old file's own access list, which the player may have set (an existing file only).
+    const std::optional<AccessList> access = IsPlainFile(::GetFileAttributesW(file.c_str()))
+        ? std::optional<AccessList>(std::in_place, file)
+        : std::nullopt;
     // Binary, whole and ours alone while it is written.
-    // DELETE: it is renamed over the old file through this handle.
-    SystemHandle out = Owned(::CreateFileW(saving.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // DELETE: it is renamed over the old file through this handle; WRITE_DAC: it is given the
+    // old file's access list.
+    SystemHandle out = Owned(::CreateFileW(saving.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) {
         const DWORD error = ::GetLastError();
         return { error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::NameTaken
                                                                              : Made::Failed,
             {} };
+    }
+    if (access && !access->GiveTo(out)) {
+        Discard(out, saving);
+        return { Made::Failed, {} };
     }
     return { Made::File, std::move(out) };
 }
@@ -211,7 +346,7 @@ void RemoveUnlessHeld(const fs::path& saving, const fs::path& file, const LockTh
 {
     if (!IsPlainFile(::GetFileAttributesW(saving.c_str())))
         return;
-    const FolderMutex noSave(file, 0, lock);
+    const FolderMutex noSave(file, lock);
     if (noSave.Held())
         ::DeleteFileW(saving.c_str());
 }

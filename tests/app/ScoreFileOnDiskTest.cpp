@@ -113,7 +113,7 @@ TEST_F(ScoreFileOnDisk, AReadOnlyScoreFileIsNotReplaced)
 }
 
 // A player keeps the score file as a link to a synced folder: the save goes through the link
-// and leaves it a link; a link to nothing is replaced, and nothing is made where it pointed.
+// and leaves it a link.
 TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
 {
     const fs::path synced = temp.path() / fs::path(u8"同期 folder");
@@ -145,13 +145,77 @@ TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
         EXPECT_EQ(Entries(synced), std::vector<std::string> { "score.dat" });
         EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
     }
-
-    fs::remove(file);
-    fs::create_symlink(synced / "gone.dat", file);
-    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder()));
-    EXPECT_FALSE(fs::exists(synced / "gone.dat")) << "nothing is made elsewhere";
-    EXPECT_EQ(ReadAll(file), FormatScoreFile(state.BestScore));
     EXPECT_EQ(warnings, std::vector<std::string> {});
+}
+
+// A link whose file is not there at that moment (a drive not mounted, a synced folder not up
+// yet) is the player's all the same: where the folder it points into is there, the file is
+// made there through the link; where it is not, the link is left as it is, the game plays
+// with the default scores, and each save says it could not be saved, until the folder is back.
+TEST_F(ScoreFileOnDisk, ALinkToAMissingFileIsKept)
+{
+    const fs::path synced = temp.path() / fs::path(u8"同期 folder");
+    const Scores defaults { 10000, 10000, 10000 };
+    const struct {
+        const char* name;
+        fs::path linkTo;
+        fs::path made; // where the file is made, when the folder is there
+    } cases[] = {
+        { "absolute", synced / "score.dat", synced / "score.dat" },
+        { "relative", fs::path("..") / synced.filename() / "score.dat", synced / "score.dat" },
+        { "through a second link", data / "second.lnk", synced / "score.dat" },
+    };
+    for (const bool folderThere : { true, false }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (folderThere ? ", folder there" : ", no folder"));
+            fs::remove_all(synced);
+            if (folderThere)
+                fs::create_directory(synced);
+            fs::remove(file);
+            fs::remove(data / "second.lnk");
+            warnings.clear();
+            std::error_code ec;
+            fs::create_symlink(c.linkTo, file, ec);
+            if (ec)
+                GTEST_SKIP() << "links cannot be made here: " << ec.message();
+            fs::create_symlink(synced / "score.dat", data / "second.lnk");
+
+            const ScoreFile scores = app::ScoreFileOnDisk(file, true);
+            GameState loaded;
+            LoadHighScores(loaded, scores, Recorder());
+            EXPECT_EQ(loaded.BestScore, defaults);
+            const bool saved = SaveHighScores(state, scores, Recorder());
+            EXPECT_TRUE(fs::is_symlink(file)) << "the link is kept";
+            EXPECT_EQ(fs::read_symlink(file), c.linkTo);
+            EXPECT_TRUE(fs::is_symlink(data / "second.lnk"));
+            EXPECT_EQ(Entries(data), (std::vector<std::string> { "score.dat", "second.lnk" }));
+            if (folderThere) {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(ReadAll(c.made), FormatScoreFile(state.BestScore));
+                EXPECT_EQ(Entries(synced), std::vector<std::string> { "score.dat" });
+                EXPECT_EQ(warnings, std::vector<std::string> {});
+            } else {
+                EXPECT_FALSE(saved);
+                EXPECT_FALSE(fs::exists(synced)) << "no folder is made where the link points";
+                EXPECT_EQ(warnings, (std::vector<std::string> { kNotSaved, kNotSaved }))
+                    << "at the start, as a missing file is made at once, and after the game";
+            }
+        }
+    }
+    // The folder is back: the next save goes through the link.
+    fs::create_directory(synced);
+    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file, true), Recorder()));
+    EXPECT_EQ(ReadAll(synced / "score.dat"), FormatScoreFile(state.BestScore));
+    EXPECT_TRUE(fs::is_symlink(file));
+
+    // Links that lead round in a loop lead nowhere: they are left, and the save fails.
+    fs::remove(file);
+    fs::remove(data / "second.lnk");
+    fs::create_symlink("second.lnk", file);
+    fs::create_symlink("score.dat", data / "second.lnk");
+    EXPECT_FALSE(app::ScoreFileOnDisk(file).replace("new"));
+    EXPECT_EQ(fs::read_symlink(file), "second.lnk");
+    EXPECT_EQ(fs::read_symlink(data / "second.lnk"), "score.dat");
 }
 
 // A relative link is taken from the real folder it stands in, as the system takes it: with
@@ -218,7 +282,7 @@ TEST_F(ScoreFileOnDisk, LeftoversAreClearedButNothingASaveOrThePlayerHolds)
 
     plant();
     const platform::SaveHooks noLocks
-        = { .write = {}, .lock = [](const std::function<int()>&) { return ENOLCK; } };
+        = { .write = {}, .lock = [](auto, const std::function<int()>&) { return ENOLCK; } };
     platform::ClearLeftoverSaves(file, noLocks);
     EXPECT_EQ(Entries(data).size(), players.size() + leftovers.size())
         << "without locks no one can tell whether a save is alive";

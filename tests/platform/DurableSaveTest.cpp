@@ -12,17 +12,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 #ifdef _WIN32
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <cstddef>
 #include <cstring>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -65,6 +75,227 @@ protected:
 };
 
 class RacingSavers : public DurableSave, public ::testing::WithParamInterface<bool> { };
+
+using namespace std::chrono_literals;
+using platform::kSaveTurnWait;
+
+// Whose whole save the file is, if it is one: compared so, a failure does not print the bytes.
+std::optional<std::pair<char, unsigned>> Whose(const fs::path& file)
+{
+    return WholeSave(ReadAll(file));
+}
+
+std::optional<std::pair<char, unsigned>> Save(char saver, unsigned step)
+{
+    return std::pair { saver, step };
+}
+
+// The time of a save's wait for its turn: a clock that only the save's own pauses move, and a
+// step the test takes at each pause.
+struct TurnTime {
+    std::chrono::steady_clock::time_point now {};
+    std::chrono::milliseconds waited { 0 };
+    int pauses = 0;
+    std::function<void()> onPause = [] {};
+
+    platform::SaveHooks Hooks(platform::LockThrough lock = {})
+    {
+        return { .write = {},
+            .lock = std::move(lock),
+            .now = [this] { return now; },
+            .pause =
+                [this](std::chrono::milliseconds pause) {
+                    now += pause;
+                    waited += pause;
+                    ++pauses;
+                    onPause();
+                } };
+    }
+};
+
+// A save into `file`, in a thread of its own, held in its first write, and so holding its
+// turn, until it is let go.
+class HeldSave {
+public:
+    explicit HeldSave(const fs::path& file, platform::LockThrough lock = {})
+        : thread_([this, file, lock] {
+            const auto held
+                = [this](const char* data, std::size_t size, const platform::WriteCall& write) {
+                      std::unique_lock<std::mutex> hold(mutex_);
+                      writing_ = true;
+                      changed_.notify_all();
+                      changed_.wait(hold, [this] { return letGo_; });
+                      return write(data, size);
+                  };
+            saved_ = platform::ReplaceDurably(
+                file, SaveContent('h', 1), { .write = held, .lock = lock, .now = {}, .pause = {} });
+            const std::lock_guard<std::mutex> hold(mutex_);
+            writing_ = true; // a save that never wrote holds nothing up either
+            changed_.notify_all();
+        })
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait(hold, [this] { return writing_; });
+    }
+    ~HeldSave() { Finish(); }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    // Lets the save go on and waits for its end; whether it went through.
+    bool Finish()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return saved_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool writing_ = false;
+    bool letGo_ = false;
+    bool saved_ = false;
+    std::thread thread_;
+};
+
+// A save waits while another holds the turn, and goes when it is let go: the file ends with
+// the bytes of the save that went last.
+TEST_F(DurableSave, ASaveWaitsForTheTurnOfAnotherAndGoesAfterIt)
+{
+    HeldSave holder(file);
+    TurnTime time;
+    time.onPause = [&] {
+        if (time.pauses == 3) {
+            EXPECT_TRUE(holder.Finish());
+        }
+    };
+    ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 1), time.Hooks()));
+    EXPECT_TRUE(holder.Finish());
+    EXPECT_EQ(time.pauses, 3) << "the save waited until the holder let go, and no longer";
+    EXPECT_EQ(Whose(file), Save('w', 1)) << "the waiting save went after the holder";
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+}
+
+// A turn that is never let go holds a save up for kSaveTurnWait at most, all tries together;
+// then the save goes ahead alone, whole, and the holder's save after it.
+TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
+{
+    ASSERT_EQ(kSaveTurnWait, 1s) << "what the README promises";
+    // Beyond this the wait has no bound: the holder is let go so that the test ends.
+    constexpr auto kOverrun = 3 * kSaveTurnWait;
+    constexpr int kOverrunTries = 100'000;
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<HeldSave>()> hold;
+        std::function<platform::LockThrough(bool& holding)> lock;
+    } cases[] = {
+        { "a save that never ends", [&] { return std::make_unique<HeldSave>(file); },
+            [](bool&) { return platform::LockThrough {}; } },
+#ifndef _WIN32
+        // Each try finds the file it locked renamed away: the next try must not start the
+        // wait afresh. (On Windows the turn is the folder's mutex, which no rename moves.)
+        { "saves that each rename a new file over it as it is locked", [] { return nullptr; },
+            [&](bool& holding) -> platform::LockThrough {
+                return [&, renames = 0](auto, const std::function<int()>& system) mutable {
+                    if (holding && ++renames < 1'000) {
+                        std::ofstream(folder / "other", std::ios::binary) << "renamed over";
+                        fs::rename(folder / "other", file);
+                    }
+                    return system();
+                };
+            } },
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool holding = true;
+        std::unique_ptr<HeldSave> holder = c.hold();
+        TurnTime time;
+        time.onPause = [&] {
+            if ((time.waited > kOverrun || time.pauses > kOverrunTries) && holding) {
+                holding = false;
+                if (holder)
+                    holder->Finish();
+            }
+        };
+        ASSERT_TRUE(
+            platform::ReplaceDurably(file, SaveContent('w', 2), time.Hooks(c.lock(holding))));
+        EXPECT_TRUE(holding) << "the wait ran past " << kOverrun.count()
+                             << " ms, or without pauses";
+        EXPECT_EQ(time.waited, kSaveTurnWait) << "it waited its whole bound, and no more";
+        holding = false;
+        EXPECT_EQ(Whose(file), Save('w', 2)) << "it went ahead alone, whole";
+        if (holder) {
+            EXPECT_TRUE(holder->Finish());
+            EXPECT_EQ(Whose(file), Save('h', 1)) << "and the holder after it";
+        }
+        EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+    }
+}
+
+// A start-up of another copy clears leftovers while a save makes its new file: at the moment
+// the new file is there but not yet marked as a live save's (on POSIX, before its lock), and
+// while it is written. The save loses nothing: it draws another name, and goes through.
+TEST_F(DurableSave, AClearingStartUpNeverCostsASaveItsNewFile)
+{
+    const auto clearFromAnotherCopy
+        = [&] { std::thread([&] { platform::ClearLeftoverSaves(file); }).join(); };
+    bool cleared = false;
+    const platform::LockThrough clearBeforeLocking = [&](auto, const std::function<int()>& system) {
+        if (!cleared && !SavingFiles().empty()) {
+            cleared = true;
+            clearFromAnotherCopy();
+        }
+        return system();
+    };
+    const auto clearWhileWriting
+        = [&](const char* data, std::size_t size, const platform::WriteCall& write) {
+              clearFromAnotherCopy();
+              return write(data, size);
+          };
+    ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('c', 1),
+        { .write = clearWhileWriting, .lock = clearBeforeLocking, .now = {}, .pause = {} }));
+#ifndef _WIN32
+    EXPECT_TRUE(cleared) << "the clearing ran between the new file's making and its lock";
+#endif
+    EXPECT_EQ(Whose(file), Save('c', 1));
+    EXPECT_EQ(SavingFiles(), std::vector<fs::path> {});
+}
+
+#ifndef _WIN32
+// On NFS the system takes flock for a lock of a byte range, and an exclusive one needs a
+// descriptor open for writing. Saves take turns there, and leftovers are cleared, all the
+// same.
+TEST_F(DurableSave, TurnsAndClearingWorkWhereOnlyAWritableDescriptorLocks)
+{
+    const platform::LockThrough nfs
+        = [](platform::SystemHandle::Value fd, const std::function<int()>& system) {
+              const int mode = ::fcntl(static_cast<int>(fd), F_GETFL);
+              return mode >= 0 && (mode & O_ACCMODE) == O_RDONLY ? EBADF : system();
+          };
+    {
+        HeldSave holder(file, nfs);
+        TurnTime time;
+        time.onPause = [&] {
+            if (time.pauses == 2) {
+                EXPECT_TRUE(holder.Finish());
+            }
+        };
+        ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('w', 3), time.Hooks(nfs)));
+        EXPECT_EQ(time.pauses, 2) << "it waited for the holder";
+        EXPECT_EQ(Whose(file), Save('w', 3));
+    }
+    const fs::path leftover = folder / ".score.dat.kotonohafuda-save-0123456789abcdef";
+    std::ofstream(leftover) << "the start of a save that was killed";
+    platform::ClearLeftoverSaves(file, { .write = {}, .lock = nfs, .now = {}, .pause = {} });
+    EXPECT_FALSE(fs::exists(leftover)) << "the leftover was cleared";
+}
+#endif
 
 // Where the file system has locks the saves take turns; where it has none (a network home
 // without a lock service) each still writes a file of its own, so none spoils another.
@@ -200,6 +431,100 @@ bool ReplacesOpenFiles(const fs::path& folder)
     fs::remove(held);
     fs::remove(next);
     return done;
+}
+#endif
+
+#ifdef _WIN32
+// The access list of `file` in the system's own words ("D:P(A;;FA;;;S-1-5-...)..."); empty
+// when it cannot be read.
+std::wstring AccessListOf(const fs::path& file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+            nullptr, nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    std::wstring list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        list = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+bool SetAccessList(const fs::path& file, const std::wstring& list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            list.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool set = ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)
+        && ::GetSecurityDescriptorControl(descriptor, &control, &revision)
+        && ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+               DACL_SECURITY_INFORMATION
+                   | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                         : UNPROTECTED_DACL_SECURITY_INFORMATION),
+               nullptr, nullptr, dacl, nullptr)
+            == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
+}
+
+// The SID of the user the test runs as, in its text form.
+std::wstring OwnSid()
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    std::vector<std::byte> buffer(256);
+    DWORD size = 0;
+    std::wstring sid;
+    LPWSTR text = nullptr;
+    if (::GetTokenInformation(
+            token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size)
+        && ::ConvertSidToStringSidW(
+            reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// An access list the player set on the score file is the new file's too: the file shared
+// with every account of the machine, once as a list of its own alone (protected) and once
+// added to what the folder gives. (Wine keeps of a list only what the file's Unix mode holds:
+// there the lists are mode 0777 and read back as "everyone: all", where a new file is 0644.)
+TEST_F(DurableSave, TheNewFileKeepsTheOldFilesAccessList)
+{
+    const std::wstring me = OwnSid();
+    ASSERT_FALSE(me.empty());
+    const fs::path fresh = temp.path() / "fresh";
+    std::ofstream(fresh) << "a new file in another folder";
+    const std::wstring lists[] = {
+        L"D:P(A;;FA;;;SY)(A;;FA;;;" + me + L")(A;;FA;;;WD)",
+        L"D:(A;;FA;;;WD)",
+    };
+    unsigned step = 0;
+    for (const std::wstring& list : lists) {
+        SCOPED_TRACE(fs::path(list).string());
+        ASSERT_TRUE(SetAccessList(file, list));
+        const std::wstring before = AccessListOf(file);
+        ASSERT_FALSE(before.empty());
+        ASSERT_NE(fs::path(before).string(), fs::path(AccessListOf(fresh)).string())
+            << "a list that a new file in the folder does not get by itself";
+        ASSERT_TRUE(platform::ReplaceDurably(file, SaveContent('a', ++step)));
+        EXPECT_EQ(Whose(file), Save('a', step));
+        EXPECT_EQ(fs::path(AccessListOf(file)).string(), fs::path(before).string());
+    }
 }
 #endif
 

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     platform::SaveHooks hooks;
     if (args.size() > 3 && args[3] == "--no-locks") {
-        hooks.lock = [](const std::function<int()>&) { return ENOLCK; };
+        hooks.lock = [](auto, const std::function<int()>&) { return ENOLCK; };
         args.erase(args.begin() + 3);
     }
     const char saver = args[1].string().at(0);

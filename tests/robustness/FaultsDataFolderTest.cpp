@@ -148,11 +148,22 @@ const FolderCase kCases[] = {
                 << "the save went through the link";
             EXPECT_EQ(s.state->BestScore[1], 30000) << "the scores were read through it";
         } },
-    { "ScoreFileLinksToNothing",
+    { "ScoreFileLinksToAMissingFile",
         [](const Scene& s) { fs::create_symlink(s.elsewhere / "gone.dat", s.score); }, { S, E },
         Kept::NewBest, false, WriteFault::None,
         [](const Scene& s) {
-            EXPECT_FALSE(fs::exists(s.elsewhere / "gone.dat")) << "nothing is written elsewhere";
+            EXPECT_TRUE(fs::is_symlink(s.score)) << "the link is kept";
+            EXPECT_EQ(ParseScoreFile(ReadBytes(s.elsewhere / "gone.dat").value_or("")),
+                s.state->BestScore)
+                << "the file is made where the link points";
+        } },
+    { "ScoreFileLinksIntoAMissingFolder",
+        [](const Scene& s) {
+            fs::create_symlink(s.elsewhere / "unmounted" / "score.dat", s.score);
+        },
+        { N, S, N, E }, Kept::Untouched, false, WriteFault::None,
+        [](const Scene& s) {
+            EXPECT_FALSE(fs::exists(s.elsewhere / "unmounted")) << "no folder is made for it";
         } },
     { "DamagedScoreFile", [](const Scene& s) { WriteBytes(s.score, "12\r\nnot a score\r\n"); },
         { D, S, E }, Kept::NewBest },
