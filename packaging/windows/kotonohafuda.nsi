@@ -319,6 +319,7 @@ Function TakeOut
     Exch $0
     ${IfNot} ${FileExists} "$Stage\$0"
         Delete "$INSTDIR\$0"
+        Call RemoveEmptyFolders
     ${EndIf}
     Pop $0
 FunctionEnd
@@ -412,8 +413,11 @@ FunctionEnd
     ${EndIf}
 !macroend
 
-; The folders of a file of the installed version (in $0) that are left empty.
+; The folders of a file (in $0) that are left empty.
 Function RemoveEmptyFolders
+    Push $1
+    Push $2
+    Push $3
     ${GetParent} "$INSTDIR\$0" $1
     ${DoWhile} $1 != $INSTDIR
         StrLen $2 $INSTDIR
@@ -424,6 +428,9 @@ Function RemoveEmptyFolders
         RMDir "$1"
         ${GetParent} "$1" $1
     ${Loop}
+    Pop $3
+    Pop $2
+    Pop $1
 FunctionEnd
 
 ; What each file of the list (EACH, with its name and size) is given to.
@@ -474,6 +481,8 @@ Function Restore
         StrCpy $Swapping 0
     ${EndIf}
     RMDir /r "$Stage"
+    ; A first install leaves nothing.
+    RMDir "$INSTDIR"
 FunctionEnd
 
 Function .onInit
