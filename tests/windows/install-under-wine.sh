@@ -134,7 +134,7 @@ freeze() {
     fi && frozen+=("$1")
 }
 thaw() {
-    if [ "$(id -u)" = 0 ]; then umount "$1"; else chmod u+w "$1"; fi
+    if [ "$(id -u)" = 0 ]; then umount "$1" || umount -l "$1"; else chmod u+w "$1"; fi
     frozen=("${frozen[@]/"$1"/}")
 }
 # What an install changes: the program's folder (every name in it, every file's bytes), the
@@ -144,12 +144,12 @@ installed_state() {
     md5sum <"$link"
     uninstall_keys
 }
-# fails DESCRIPTION: an installer of $version run silently over $higher fails with status 2
-# and leaves $higher as it was.
+# fails DESCRIPTION [INSTALLER]: an installer (of $version) run silently over $higher fails
+# with status 2 and leaves $higher as it was.
 fails() {
     local was
     was=$(installed_state)
-    wine "$installer" /S &
+    wine "${2:-$installer}" /S &
     local run=$!
     ended_within "$run" 1200
     check "an upgrade that fails ($1) ends with status 2" test "$status" = 2
@@ -282,12 +282,19 @@ menu=$(dirname "$link")
 freeze "$menu"
 fails "the Start-menu folder cannot be written to"
 thaw "$menu"
-# The program's folder on a file system with room for little more than the installed version.
+# The program's folder on a file system with 1 MB to spare, and a version 2 MB larger.
 if [ "$(id -u)" = 0 ]; then
+    larger=$work/larger
+    cp -a "$stage" "$larger"
+    head -c 2M /dev/urandom >"$larger/data/larger.bin"
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} KF_NSIS_COMPRESSOR=zlib \
+        bash "$root/scripts/windows-installer.sh" \
+        "$larger" "$higher.1" "$icon" "$work/kotonohafuda-$higher.1-windows-x64.exe" ||
+        check "the installer of a larger $higher.1 is made" false
     cp -a "$dir/." "$work/held"
     mount -t tmpfs -o "size=$(($(du -sk "$dir" | cut -f1) + 1024))k" tmpfs "$dir" && frozen+=("$dir")
     cp -a "$work/held/." "$dir/"
-    fails "the disk is full"
+    fails "the disk is full" "$work/kotonohafuda-$higher.1-windows-x64.exe"
     thaw "$dir"
 else
     echo "skip an upgrade on a full disk: mounting a small file system needs root"
