@@ -451,7 +451,8 @@ FunctionEnd
 
 ; After a step failed, once the moves have begun: takes out what was moved in and puts back
 ; the version that was there, with its shortcut and its Apps entry. Always: the unpacked files
-; go. Called once, when the install has failed (.onInstFailed).
+; go. Called when a step fails and again when the install has failed (.onInstFailed), which
+; finds nothing more to do.
 Function Restore
     ${If} $Stage == ""
         Return
@@ -586,6 +587,8 @@ Section
         ${EndIf}
     ${EndIf}
     ${If} $Failed = 1
+        ; At once, not when the player closes the page.
+        Call Restore
         Abort "インストールできなかったので、もとの版に戻しました。"
     ${EndIf}
 
