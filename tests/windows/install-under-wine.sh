@@ -325,8 +325,8 @@ ended_within "$second" 100
 check "and leaves with status 4" test "$status" = 4
 key "$setup" Return
 check "installing again puts the deleted file back" within 300 test -f "$dir/Qt6Gui.dll"
-# The entry, which the installed version's uninstaller took away, is written last.
-within 300 test -n "$(value EstimatedSize)"
+# What the installer moved aside goes last.
+within 300 test ! -e "$dir/.setup-new" -a ! -e "$dir/.setup-old"
 sleep 1
 shot installer-2-finish
 # 完了, with 「ことのは札 を実行」 checked: the game starts.
