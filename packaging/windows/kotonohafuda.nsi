@@ -280,10 +280,13 @@ Function MoveAside
         CreateDirectory "$1"
         ClearErrors
         Rename "$INSTDIR\$0" "$Backup\$0"
+        ; A move that copies (wine's, across devices) may copy and keep the file.
+        ${If} ${FileExists} "$INSTDIR\$0"
+            SetErrors
+        ${EndIf}
         ${If} ${Errors}
             DetailPrint "動かせませんでした: $INSTDIR\$0"
             StrCpy $Failed 1
-            ; A move that copies (wine's, across devices) may leave a copy behind.
             ${If} ${FileExists} "$INSTDIR\$0"
                 Delete "$Backup\$0"
             ${EndIf}
@@ -302,6 +305,9 @@ Function PutInPlace
         CreateDirectory "$1"
         ClearErrors
         Rename "$Stage\$0" "$INSTDIR\$0"
+        ${If} ${FileExists} "$Stage\$0"
+            SetErrors
+        ${EndIf}
         ${If} ${Errors}
             DetailPrint "置けませんでした: $INSTDIR\$0"
             StrCpy $Failed 1
@@ -355,18 +361,23 @@ Function PutBack
     Pop $0
 FunctionEnd
 
-; The value NAME of the Apps entry into the ini file of what the entry held, and back.
+; The value NAME of the Apps entry into the ini file of what the entry held, and back in
+; place (a value it did not hold is deleted). Each is kept behind a "|": an ini file drops the
+; quotes around a value.
 !macro KEEP_VALUE KIND NAME
     ClearErrors
     ReadReg${KIND} $0 HKCU "${UNINST_KEY}" "${NAME}"
     ${IfNot} ${Errors}
-        WriteINIStr "$PLUGINSDIR\entry.ini" "${KIND}" "${NAME}" "$0"
+        WriteINIStr "$PLUGINSDIR\entry.ini" "${KIND}" "${NAME}" "|$0"
     ${EndIf}
 !macroend
 !macro RESTORE_VALUE KIND NAME
     ClearErrors
     ReadINIStr $0 "$PLUGINSDIR\entry.ini" "${KIND}" "${NAME}"
-    ${IfNot} ${Errors}
+    ${If} ${Errors}
+        DeleteRegValue HKCU "${UNINST_KEY}" "${NAME}"
+    ${Else}
+        StrCpy $0 $0 "" 1
         WriteReg${KIND} HKCU "${UNINST_KEY}" "${NAME}" "$0"
     ${EndIf}
 !macroend
@@ -477,8 +488,8 @@ Function Restore
         ${Else}
             Delete "$SMPROGRAMS\${PRODUCT}.lnk"
         ${EndIf}
-        DeleteRegKey HKCU "${UNINST_KEY}"
         ${ENTRY_VALUES} RESTORE_VALUE
+        DeleteRegKey /ifempty HKCU "${UNINST_KEY}"
         StrCpy $Swapping 0
     ${EndIf}
     RMDir /r "$Stage"

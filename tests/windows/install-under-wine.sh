@@ -154,7 +154,7 @@ fails() {
     ended_within "$run" 1200
     check "an upgrade that fails ($1) ends with status 2" test "$status" = 2
     check "leaving the version that was there whole, its shortcut and its entry" \
-        test "$(installed_state)" = "$was"
+        test "$(installed_state)" = "$was" || diff <(echo "$was") <(installed_state)
     check "and the scores" cmp -s "$scores" "$kept"
 }
 kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
@@ -315,7 +315,8 @@ first=$(windows "$setup")
 wine "$work/kotonohafuda-$higher-windows-x64.exe" >/dev/null 2>&1 &
 second=$!
 box() { comm -13 <(echo "$first" | sort) <(windows "$setup" | sort) | head -n 1; }
-check "a second installer with its pages says that one is running" within 300 test -n "$(box)"
+box_up() { [ -n "$(box)" ]; }
+check "a second installer with its pages says that one is running" within 300 box_up
 sleep 0.5
 shot installer-0-another-running
 id=$(box)
