@@ -38,7 +38,7 @@ SetCompressor ${COMPRESSOR}
 !define EXE "kotonohafuda.exe"
 !define UNINSTALLER "uninstall.exe"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kotonohafuda"
-;  The running game's mark, "Local\kotonohafuda-running-" and the hash of the final name of
+; The running game's mark, "Local\kotonohafuda-running-" and the hash of the final name of
 ; its folder (platform/RunningMark.h), and the installers' own.
 !define RUNNING_MUTEX_PREFIX "Local\kotonohafuda-running-"
 !define SETUP_MUTEX "Local\kotonohafuda-setup"
