@@ -3,6 +3,7 @@
 // the sound, the clock, the random generator and the end of the process; and the mark of a
 // running game that the Windows installer looks for.
 
+#include "AppDir.h"
 #include "Context.h"
 #include "Folders.h"
 #include "InstanceLock.h"
@@ -25,7 +26,7 @@
 int main(int argc, char* argv[])
 {
     // First of all: while the mark is up, the Windows installer changes no file of the program.
-    platform::MarkRunning();
+    platform::MarkRunning(platform::ExecutableDirectory());
     ui::ChooseWindowSystem(argc, argv);
     // On Wayland the window's app id, which the desktop matches with the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KF_DESKTOP_ENTRY));

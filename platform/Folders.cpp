@@ -1,31 +1,12 @@
 #include "Folders.h"
 
 #include "AppDir.h"
-#include "FoldersSystem.h"
 
 #include <cstdlib>
 
 namespace platform {
 namespace {
 constexpr const char* kProgramName = "kotonohafuda";
-
-// Whether `folder` is `outer` or lies inside it; empty parts (a trailing separator) count
-// for nothing, and neither path is looked up on the disk.
-bool InsideFolder(const std::filesystem::path& folder, const std::filesystem::path& outer)
-{
-    if (outer.empty() || !outer.is_absolute())
-        return false;
-    const std::filesystem::path inner = folder.lexically_normal();
-    auto part = inner.begin();
-    for (const std::filesystem::path& want : outer.lexically_normal()) {
-        if (want.empty())
-            continue;
-        if (part == inner.end() || !folders::SameName(*part, want))
-            return false;
-        ++part;
-    }
-    return true;
-}
 
 const char* Environment(const char* name)
 {
@@ -55,10 +36,10 @@ ProgramFolders PlayerFolders(const std::filesystem::path& mediaRoot, const Geten
     return folders;
 }
 
-ProgramFolders FoldersFor(const std::filesystem::path& programFolder,
-    const std::filesystem::path& playerPrograms, const Getenv& getenv)
+ProgramFolders FoldersFor(const std::filesystem::path& programFolder, const Getenv& getenv)
 {
-    if (InsideFolder(programFolder, playerPrograms))
+    std::error_code ec;
+    if (std::filesystem::exists(programFolder / kInstalledMark, ec))
         return PlayerFolders(programFolder, getenv);
     return PortableFolders(programFolder);
 }
@@ -68,7 +49,7 @@ ProgramFolders InstalledFolders()
 #if defined(KF_MEDIA_ROOT)
     return PlayerFolders(KF_MEDIA_ROOT, Environment);
 #else
-    return FoldersFor(ExecutableDirectory(), PlayerProgramsFolder(), Environment);
+    return FoldersFor(ExecutableDirectory(), Environment);
 #endif
 }
 

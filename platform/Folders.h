@@ -2,8 +2,9 @@
 // Where the program finds its media and keeps its best scores, and what its one-copy lock is
 // taken on. The build chooses the layout: portable (everything beside the program) or
 // installed for every user of the machine (the scores in each player's own data folder). On
-// Windows a portable build that its installer put into the player's own programs folder keeps
-// its scores in the player's data folder too, and writes nothing beside itself.
+// Windows a portable build that its installer put in place keeps its scores in the player's
+// data folder too, and writes nothing beside itself; the same build unzipped anywhere keeps
+// them beside itself.
 
 #include <filesystem>
 #include <functional>
@@ -33,18 +34,16 @@ ProgramFolders PortableFolders(const std::filesystem::path& programFolder);
 // %LOCALAPPDATA%\kotonohafuda. A home that is not an absolute folder gives no folder at all:
 // the scores cannot be kept, and nothing is locked.
 ProgramFolders PlayerFolders(const std::filesystem::path& mediaRoot, const Getenv& getenv);
+// The installer's mark: a file that the Windows installer puts beside the program (it lists
+// the files the installer put there) and that the zip does not hold.
+inline constexpr const char* kInstalledMark = "installed.txt";
+
 // The layout of a portable build whose program sits in `programFolder`: the player's own
-// (PlayerFolders, the media beside the program) when that folder is `playerPrograms` or lies
-// inside it, portable otherwise. Names are compared as the system compares them: on Windows
-// without regard to case. An empty or relative `playerPrograms` holds nothing.
-ProgramFolders FoldersFor(const std::filesystem::path& programFolder,
-    const std::filesystem::path& playerPrograms, const Getenv& getenv);
+// (PlayerFolders, the media beside the program) when the installer's mark is in that folder,
+// portable otherwise, wherever the folder lies. Where the disk cannot say, portable.
+ProgramFolders FoldersFor(const std::filesystem::path& programFolder, const Getenv& getenv);
 // The layout this build was configured with, for the running program.
 ProgramFolders InstalledFolders();
-
-// The folder of the player's own installed programs: on Windows the system's
-// FOLDERID_UserProgramFiles, by default %LOCALAPPDATA%\Programs; nothing on POSIX.
-std::filesystem::path PlayerProgramsFolder();
 
 // The folder under which each player's program data goes, or nothing when the player has no
 // absolute one. On Windows the environment is read in the system's own wide form, so `getenv`

@@ -1,5 +1,4 @@
 #include "Folders.h"
-#include "FoldersSystem.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -22,17 +21,6 @@ std::filesystem::path PlayerDataHome(const Getenv& getenv)
     if (home == nullptr || home[0] != '/')
         return {};
     return std::filesystem::path(home) / ".local" / "share";
-}
-
-// The package manager installs for every user; a program of the player's own is portable.
-std::filesystem::path PlayerProgramsFolder()
-{
-    return {};
-}
-
-bool folders::SameName(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    return a.native() == b.native();
 }
 
 } // namespace platform

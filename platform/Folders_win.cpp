@@ -1,5 +1,4 @@
 #include "Folders.h"
-#include "FoldersSystem.h"
 
 #include <cstdlib>
 #include <shlobj.h>
@@ -29,24 +28,6 @@ std::filesystem::path PlayerDataHome(const Getenv&)
             folder = env;
     }
     return folder.is_absolute() ? folder : std::filesystem::path();
-}
-
-// Where the system cannot say (wine 8 does not know this folder), its default: the installer
-// makes the same choice.
-std::filesystem::path PlayerProgramsFolder()
-{
-    std::filesystem::path folder = KnownFolder(FOLDERID_UserProgramFiles);
-    if (folder.empty()) {
-        const std::filesystem::path home = PlayerDataHome({});
-        if (!home.empty())
-            folder = home / "Programs";
-    }
-    return folder;
-}
-
-bool folders::SameName(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 } // namespace platform

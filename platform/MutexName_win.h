@@ -10,7 +10,8 @@
 namespace platform {
 
 // "Local\" + `prefix` + a hash of the final name of `existing`; nothing when it cannot be
-// opened to ask for that name.
+// opened to ask for that name. The Windows installer makes the running mark's name the same
+// way (packaging/windows/kotonohafuda.nsi, RunningMarkName): a change here is a change there.
 std::optional<std::wstring> MutexName(
     const std::wstring& prefix, const std::filesystem::path& existing);
 

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void MarkRunning()
+void MarkRunning(const std::filesystem::path&)
 { }
 
 } // namespace platform

@@ -27,27 +27,54 @@ version4="${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}"
 
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-# What puts each file in place and what takes it away again, folder by folder.
-last=
-while IFS= read -r -d '' f; do
-    f=${f#./}
-    case $f in *[\$\"\`]*)
+# The installer's mark, which the zip does not hold: the list of the files the installer puts
+# in place, the program first, in the order an upgrade moves them (kotonohafuda.nsi); the next
+# installer reads it to know what to take away, and the game takes the player's layout where
+# it is.
+mark=installed.txt
+if [ -e "$stage/$mark" ]; then
+    echo "windows-installer.sh: $stage holds the installer's mark $mark" >&2
+    exit 1
+fi
+mapfile -d '' -t files < <(cd "$stage" && find . -type f -printf '%P\0' | LC_ALL=C sort -z)
+for f in "${files[@]}"; do
+    # Plain ASCII: the installer reads the list back one byte a character.
+    if ! LC_ALL=C grep -qx '[][A-Za-z0-9 ._+()/-]*' <<<"$f"; then
         echo "windows-installer.sh: cannot name $f in the installer" >&2
         exit 1
-        ;;
-    esac
+    fi
+done
+ordered=(kotonohafuda.exe)
+for f in "${files[@]}"; do [ "$f" = kotonohafuda.exe ] || ordered+=("$f"); done
+{
+    printf '; The files the installer of kotonohafuda put here. The game, seeing this list, keeps its scores in %%LOCALAPPDATA%%\\kotonohafuda.\r\n'
+    for f in "${ordered[@]}" "$mark" uninstall.exe; do printf '%s\r\n' "${f//\//\\}"; done
+} >"$work/$mark"
+touch -d "@$SOURCE_DATE_EPOCH" "$work/$mark"
+
+# What unpacks each file into the staging folder, folder by folder; each file with its size,
+# in the order of the list; what takes each file away again.
+last=
+for f in "${files[@]}" "$mark"; do
+    src=$stage/$f
+    [ "$f" = "$mark" ] && src=$work/$mark
     dir=$(dirname "$f")
     if [ "$dir" != "$last" ]; then
         if [ "$dir" = . ]; then
-            printf 'SetOutPath "$INSTDIR"\n'
+            printf 'SetOutPath "$Stage"\n'
         else
-            printf 'SetOutPath "$INSTDIR\\%s"\n' "${dir//\//\\}"
+            printf 'SetOutPath "$Stage\\%s"\n' "${dir//\//\\}"
         fi >>"$work/files.nsh"
         last=$dir
     fi
-    printf 'File "%s/%s"\n' "$stage" "$f" >>"$work/files.nsh"
+    printf 'File "/oname=%s" "%s"\n' "$(basename "$f")" "$src" >>"$work/files.nsh"
+done
+for f in "${ordered[@]}" "$mark"; do
+    src=$stage/$f
+    [ "$f" = "$mark" ] && src=$work/$mark
+    printf '!insertmacro ${EACH} "%s" %d\n' "${f//\//\\}" "$(stat -c %s "$src")" >>"$work/list.nsh"
     printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}" >>"$work/unfiles.nsh"
-done < <(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z)
+done
 # The folders inside out, each only when it is empty.
 while IFS= read -r -d '' d; do
     d=${d#./}
@@ -57,5 +84,6 @@ done < <(cd "$stage" && find . -mindepth 1 -type d -print0 | LC_ALL=C sort -rz)
 mkdir -p "$(dirname "$out")"
 makensis -V2 -INPUTCHARSET UTF8 ${KF_NSIS_COMPRESSOR:+"-DCOMPRESSOR=$KF_NSIS_COMPRESSOR"} \
     "-DVERSION=$version" "-DVERSION4=$version4" "-DHOMEPAGE=$homepage" "-DICON=$icon" \
-    "-DFILES=$work/files.nsh" "-DUNFILES=$work/unfiles.nsh" "-DOUTFILE=$out" \
+    "-DFILES=$work/files.nsh" "-DLIST=$work/list.nsh" "-DUNFILES=$work/unfiles.nsh" \
+    "-DOUTFILE=$out" \
     "$root/packaging/windows/kotonohafuda.nsi"

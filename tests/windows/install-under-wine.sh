@@ -5,11 +5,16 @@
 # entry (the uninstall key) named "ことのは札"; the game started through the shortcut, its
 # scores in %LOCALAPPDATA%\kotonohafuda and nothing new beside it, a whole game from the
 # keyboard; a removal from Apps while the game runs (it asks, Cancel changes nothing) and a
-# silent upgrade to a higher version made here, which waits for the game to end, then
-# replaces the program in place, one entry, the scores kept; the same version again,
-# interactively, which puts back a deleted file; a silent removal that leaves only the
-# scores. Screenshots of the installer's pages and of the installed game go to SHOTS
-# (default: a folder beside the installer).
+# silent upgrade to a higher version made here: with /WAIT= it gives up with status 3,
+# changing nothing; without, it waits for the game to end, then replaces the program in
+# place, one entry, the scores kept; upgrades that fail, on a folder no one may write to, a
+# Start-menu folder no one may write to and (run as root) a programs folder too small for the
+# new version: each ends with status 2 and leaves the version that was there whole, files,
+# shortcut and entry; the same version again, interactively, which puts back a deleted file,
+# while a second installer says that one is running and leaves with status 4; a zip unpacked
+# into the player's programs folder, which keeps its scores beside itself and holds up no
+# upgrade; a silent removal that leaves only the scores. Screenshots of the installer's pages
+# and of the installed game go to SHOTS (default: a folder beside the installer).
 #
 # usage: install-under-wine.sh INSTALLER FOLDER ICON [SHOTS]
 #   FOLDER and ICON are what the installer was made from (scripts/windows-installer.sh): the
@@ -23,7 +28,11 @@ shots=$(realpath -m "${4:-$(dirname "$installer")/install-screenshots}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wine-install-XXXXXX")
 xvfb= wm=
+# The folders made read-only or mounted over, undone whatever happens.
+frozen=()
 cleanup() {
+    local f
+    for f in "${frozen[@]}"; do [ -n "$f" ] && thaw "$f"; done
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
@@ -116,6 +125,38 @@ found = dict(strings)
 print(f"{target}|{found.get(0x10, '')}|{found.get(0x40, '')}|{icon_index}")
 PY
 }
+# A folder no one may write to, root included (a read-only mount over itself), and back.
+freeze() {
+    if [ "$(id -u)" = 0 ]; then
+        mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"
+    else
+        chmod a-w "$1"
+    fi && frozen+=("$1")
+}
+thaw() {
+    if [ "$(id -u)" = 0 ]; then umount "$1" || umount -l "$1"; else chmod u+w "$1"; fi
+    frozen=("${frozen[@]/"$1"/}")
+}
+# What an install changes: the program's folder (every name in it, every file's bytes), the
+# shortcut and the Apps entry.
+installed_state() {
+    (cd "$dir" && find . && find . -type f -exec md5sum {} +) | LC_ALL=C sort
+    md5sum <"$link"
+    uninstall_keys
+}
+# fails DESCRIPTION [INSTALLER]: an installer (of $version) run silently over $higher fails
+# with status 2 and leaves $higher as it was.
+fails() {
+    local was
+    was=$(installed_state)
+    wine "${2:-$installer}" /S &
+    local run=$!
+    ended_within "$run" 1200
+    check "an upgrade that fails ($1) ends with status 2" test "$status" = 2
+    check "leaving the version that was there whole, its shortcut and its entry" \
+        test "$(installed_state)" = "$was" || diff <(echo "$was") <(installed_state)
+    check "and the scores" cmp -s "$scores" "$kept"
+}
 kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
 running() { kill -0 "$1" 2>/dev/null; }
 # Within 1 %.
@@ -207,6 +248,13 @@ SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} KF_NSIS_COMPRESSOR=zlib \
     bash "$root/scripts/windows-installer.sh" \
     "$newer" "$higher" "$icon" "$work/kotonohafuda-$higher-windows-x64.exe" ||
     check "the installer of $higher is made" false
+before_upgrade=$(installed_state)
+wine "$work/kotonohafuda-$higher-windows-x64.exe" /S /WAIT=2 &
+upgrade=$!
+ended_within "$upgrade" 600
+check "a silent upgrade told to wait 2 s gives up, the game running, with status 3" \
+    test "$status" = 3
+check "having changed nothing" test "$(installed_state)" = "$before_upgrade"
 wine "$work/kotonohafuda-$higher-windows-x64.exe" /S &
 upgrade=$!
 sleep 4
@@ -221,6 +269,36 @@ check "one Apps entry, of version $higher" \
     eval 'test "$(entries)" = 1 && test "$(value DisplayVersion)" = "\"$higher\""'
 check "the shortcut stays" test -f "$link"
 check "the scores are kept" cmp -s "$scores" "$kept"
+check "the installer's own folders are gone" test ! -e "$dir/.setup-new" -a ! -e "$dir/.setup-old"
+
+# --- Upgrades that fail leave the version that was there whole -----------------------------
+# The installer of $version over $higher, half-way through moving the files (a folder of the
+# program no one may write to), and after the files and the uninstaller are in place (the
+# Start-menu folder).
+freeze "$dir/licenses"
+fails "a folder of the program cannot be written to"
+thaw "$dir/licenses"
+menu=$(dirname "$link")
+freeze "$menu"
+fails "the Start-menu folder cannot be written to"
+thaw "$menu"
+# The program's folder on a file system with 1 MB to spare, and a version 2 MB larger.
+if [ "$(id -u)" = 0 ]; then
+    larger=$work/larger
+    cp -a "$stage" "$larger"
+    head -c 2M /dev/urandom >"$larger/data/larger.bin"
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} KF_NSIS_COMPRESSOR=zlib \
+        bash "$root/scripts/windows-installer.sh" \
+        "$larger" "$higher.1" "$icon" "$work/kotonohafuda-$higher.1-windows-x64.exe" ||
+        check "the installer of a larger $higher.1 is made" false
+    cp -a "$dir/." "$work/held"
+    mount -t tmpfs -o "size=$(($(du -sk "$dir" | cut -f1) + 1024))k" tmpfs "$dir" && frozen+=("$dir")
+    cp -a "$work/held/." "$dir/"
+    fails "the disk is full" "$work/kotonohafuda-$higher.1-windows-x64.exe"
+    thaw "$dir"
+else
+    echo "skip an upgrade on a full disk: mounting a small file system needs root"
+fi
 
 # --- The same version again, interactively: a deleted file comes back ----------------------
 rm "$dir/Qt6Gui.dll"
@@ -229,10 +307,27 @@ again=$!
 check "the installer shows its first page" await "$setup" 300
 sleep 1
 shot installer-1-welcome
+# A second installer, while the first shows its pages, says so and leaves.
+wine "$work/kotonohafuda-$higher-windows-x64.exe" /S &
+ended_within $! 300
+check "a second installer started silently leaves at once, with status 4" test "$status" = 4
+first=$(windows "$setup")
+wine "$work/kotonohafuda-$higher-windows-x64.exe" >/dev/null 2>&1 &
+second=$!
+box() { comm -13 <(echo "$first" | sort) <(windows "$setup" | sort) | head -n 1; }
+box_up() { [ -n "$(box)" ]; }
+check "a second installer with its pages says that one is running" within 300 box_up
+sleep 0.5
+shot installer-0-another-running
+id=$(box)
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+xdotool key Return
+ended_within "$second" 100
+check "and leaves with status 4" test "$status" = 4
 key "$setup" Return
 check "installing again puts the deleted file back" within 300 test -f "$dir/Qt6Gui.dll"
-# The entry, which the installed version's uninstaller took away, is written last.
-within 300 test -n "$(value EstimatedSize)"
+# What the installer moved aside goes last.
+within 300 test ! -e "$dir/.setup-new" -a ! -e "$dir/.setup-old"
 sleep 1
 shot installer-2-finish
 # 完了, with 「ことのは札 を実行」 checked: the game starts.
@@ -245,6 +340,20 @@ shot installed-4-after-reinstall
 check "still one Apps entry" test "$(entries)" = 1
 check "the scores are still kept" cmp -s "$scores" "$kept"
 check "the game ends when asked" close_game
+
+# --- A zip unpacked into the player's programs folder ---------------------------------------
+# It keeps its scores beside itself, and an upgrade of the installed copy does not wait for it.
+unzipped=$programs/kotonohafuda-zip
+cp -a "$stage" "$unzipped"
+(cd "$work" && wine start /unix "$unzipped/kotonohafuda.exe" >/dev/null 2>&1)
+check "a zip unpacked into %LOCALAPPDATA%\\Programs starts" await "$caption" 300
+check "and keeps its scores beside itself" within 50 test -s "$unzipped/data/score.dat"
+check "leaving the installed copy's alone" cmp -s "$scores" "$kept"
+wine "$work/kotonohafuda-$higher-windows-x64.exe" /S /WAIT=30 &
+ended_within $! 600
+check "while it runs, a silent install goes ahead, with status 0" test "$status" = 0
+check "the game from the zip ends when asked" close_game
+rm -rf "$unzipped"
 
 # --- A silent removal leaves only the scores ----------------------------------------------
 settle
