@@ -34,15 +34,15 @@ struct GameWindow {
 
 class Page final : public FlowView {
 public:
-    explicit Page(PageContext& context)
-        : context_(context)
-        , flow_(context.state, context.scoreFile, *this)
+    explicit Page(PageContext& pageContext)
+        : context(pageContext)
+        , flow_(pageContext.state, pageContext.scoreFile, *this)
     { }
 
     void Show(FlowWindow window) override
     {
         if (window == FlowWindow::Game)
-            game_ = std::make_unique<GameWindow>(context_, [this] { flow_.GameDone(); });
+            game_ = std::make_unique<GameWindow>(context, [this] { flow_.GameDone(); });
         page::ShowWindow(window);
     }
 
@@ -69,7 +69,7 @@ public:
         closed_.reset();
     }
 
-    PageContext& context_;
+    PageContext& context;
 
 private:
     ProgramFlow flow_;
@@ -81,7 +81,7 @@ std::unique_ptr<Page> thePage;
 
 void Start(bool anotherCopyOpen)
 {
-    PageContext& context = thePage->context_;
+    PageContext& context = thePage->context;
     thePage->OnFlow([&](ProgramFlow& flow) {
         flow.SplashLoaded({ [anotherCopyOpen] { return anotherCopyOpen; }, &page::ShowAlreadyOpen,
             context.rnd, context.clockSeed() });
@@ -110,7 +110,7 @@ void CheckMusic()
 }
 
 // The fixed texts of every window.
-val Texts()
+val FixedTexts()
 {
     val texts = val::object();
     texts.set("title", kTitleText);
@@ -127,9 +127,9 @@ val Texts()
 }
 
 // The title window's texts once it has filled itself.
-val TitleTexts()
+val FilledTitleTexts()
 {
-    const ::TitleTexts filled = TitleTextsFor(thePage->context_.state);
+    const TitleTexts filled = TitleTextsFor(thePage->context.state);
     val texts = val::object();
     texts.set("caption", filled.caption);
     val stage = val::array();
@@ -186,6 +186,6 @@ EMSCRIPTEN_BINDINGS(kotonohafuda_page)
     emscripten::function("passWindowClosed", &PassWindowClosed);
     emscripten::function("clearBonus", &ClearBonus);
     emscripten::function("checkMusic", &CheckMusic);
-    emscripten::function("texts", &Texts);
-    emscripten::function("titleTexts", &TitleTexts);
+    emscripten::function("texts", &FixedTexts);
+    emscripten::function("titleTexts", &FilledTitleTexts);
 }
