@@ -116,6 +116,8 @@ val FixedTexts()
     texts.set("title", kTitleText);
     texts.set("chooseStage", kChooseStageText);
     texts.set("credit", kCreditText);
+    texts.set("bestScoreHeading", kBestScoreHeading);
+    texts.set("worldRecordHeading", kWorldRecordHeading);
     texts.set("bestScoreLabel", kBestScoreLabel);
     texts.set("scoreLabel", kScoreLabel);
     texts.set("gainLabel", kGainLabel);
