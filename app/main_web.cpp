@@ -40,9 +40,9 @@ ScoreFile ScoreFileInStorage()
                 }
                 return ScoreFileContents { ScoreFileContents::Found::Unreadable, {} };
             },
-        .replace =
-            [](const std::string& bytes) { return platform::WriteStoredValue(kScoreKey, bytes); },
-        .clearLeftover = [] { },
+        .replace
+        = [](const std::string& bytes) { return platform::WriteStoredValue(kScoreKey, bytes); },
+        .clearLeftover = [] {},
     };
 }
 

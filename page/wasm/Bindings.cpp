@@ -14,6 +14,7 @@
 #include <emscripten/emscripten.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -57,12 +58,12 @@ public:
 
     // Runs one of the page's calls on the flow, or on the open game window's rules if there is
     // one (an event that comes after its window closed finds none).
-    template <typename Step> void OnFlow(Step step)
+    template<typename Step> void OnFlow(Step step)
     {
         step(flow_);
         closed_.reset();
     }
-    template <typename Step> void OnGame(Step step)
+    template<typename Step> void OnGame(Step step)
     {
         if (game_)
             step(game_->rules);
@@ -109,22 +110,23 @@ void CheckMusic()
     thePage->OnGame([](GameRules& rules) { rules.CheckMusic(); });
 }
 
-// The fixed texts of every window.
+// The fixed texts of every window, as JavaScript strings from UTF-8 (a plain C string would be
+// taken as Latin-1).
 val FixedTexts()
 {
     val texts = val::object();
-    texts.set("title", kTitleText);
-    texts.set("chooseStage", kChooseStageText);
-    texts.set("credit", kCreditText);
-    texts.set("bestScoreHeading", kBestScoreHeading);
-    texts.set("worldRecordHeading", kWorldRecordHeading);
-    texts.set("bestScoreLabel", kBestScoreLabel);
-    texts.set("scoreLabel", kScoreLabel);
-    texts.set("gainLabel", kGainLabel);
-    texts.set("pass", kPassText);
-    texts.set("answerListTitle", kAnswerListTitle);
-    texts.set("toTitle", kToTitleText);
-    texts.set("ok", kOkText);
+    texts.set("title", std::string(kTitleText));
+    texts.set("chooseStage", std::string(kChooseStageText));
+    texts.set("credit", std::string(kCreditText));
+    texts.set("bestScoreHeading", std::string(kBestScoreHeading));
+    texts.set("worldRecordHeading", std::string(kWorldRecordHeading));
+    texts.set("bestScoreLabel", std::string(kBestScoreLabel));
+    texts.set("scoreLabel", std::string(kScoreLabel));
+    texts.set("gainLabel", std::string(kGainLabel));
+    texts.set("pass", std::string(kPassText));
+    texts.set("answerListTitle", std::string(kAnswerListTitle));
+    texts.set("toTitle", std::string(kToTitleText));
+    texts.set("ok", std::string(kOkText));
     return texts;
 }
 

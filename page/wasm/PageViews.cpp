@@ -162,7 +162,8 @@ void PageGameView::CheckMidiLoop()
 
 void PageGameView::ShowAnswerList()
 {
-    kf_page_show_answer_list(WithLineBreaks(kAnswerListHeading + AnswerListEntries(words_)).c_str());
+    kf_page_show_answer_list(
+        WithLineBreaks(kAnswerListHeading + AnswerListEntries(words_)).c_str());
 }
 
 void PageGameView::CloseAndShowTitle()

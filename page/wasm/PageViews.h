@@ -27,8 +27,7 @@ WarningBox PageWarningBox();
 // The game window as GameRules sees it. `closeAndShowTitle` is the flow's GameDone.
 class PageGameView final : public GameView {
 public:
-    PageGameView(
-        M_Function& media, const WordList& words, std::function<void()> closeAndShowTitle);
+    PageGameView(M_Function& media, const WordList& words, std::function<void()> closeAndShowTitle);
 
     void HideWindow() override;
     void ShowWindow() override;
