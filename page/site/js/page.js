@@ -192,6 +192,10 @@ export function createPage() {
                 $('cmdLevel0').focus();
                 titleFill.start(FILL_MS);
             } else if (name === 'game') {
+                // A new game window, as the desktop makes one: empty until its rules deal.
+                board.forEach((button) => (button.textContent = ''));
+                GAME_TEXTS.forEach((id) => id && ($(id).textContent = ''));
+                $('cmdPass').disabled = false;
                 midGame(true);
                 board[0].focus();
                 gameStart.start(FILL_MS);
