@@ -13,6 +13,7 @@ are taken from its texts only where they sit inside a string or between tags.
 import pathlib
 import re
 import sys
+import unicodedata
 
 # Scores, question numbers, gains and the version are built from these at run time.
 NUMBERS = "0123456789+-.：！ "
@@ -56,8 +57,8 @@ def characters(root):
             if page_file.suffix in (".html", ".js", ".webmanifest", ".json", ".css"):
                 for text in page_texts(page_file.read_text(encoding="utf-8")):
                     chars.update(text)
-    # Only characters that draw: no controls, no line ends.
-    return sorted(c for c in chars if c.isprintable())
+    # Only characters that draw or take room (the ideographic space): no controls, no line ends.
+    return sorted(c for c in chars if c.isprintable() or unicodedata.category(c) == "Zs")
 
 
 if __name__ == "__main__":

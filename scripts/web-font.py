@@ -43,5 +43,9 @@ for name_id, value in (
     (6, POSTSCRIPT),
 ):
     names.setName(value, name_id, 3, 1, 0x409)
+# A character the original lacks would be drawn by another font: none may be missing.
+missing = sorted(set(text) - {chr(code) for code in font.getBestCmap()})
+if missing:
+    sys.exit("web-font: the font has no glyph for " + " ".join(f"U+{ord(c):04X}" for c in missing))
 font.flavor = "woff2"
 font.save(out)
