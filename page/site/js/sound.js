@@ -2,7 +2,8 @@
 // the program's sound services (platform/sound/SoundServices_web.cpp), which decide everything
 // else. The program never waits on it: fetching and decoding go on in the background, and a
 // sound that cannot be fetched or decoded, or a page with no audio output, is silence, never an
-// error (every promise is caught, so nothing reaches the console).
+// error: every promise is caught, so none of ours reaches the console (a browser still notes a
+// fetch that failed, by itself).
 //
 // The contract, with URLs relative to the page:
 //   playEffect(url, loop) -> bool   a new effect replaces the one playing once it is decoded;
