@@ -20,20 +20,17 @@ function firstCopy() {
     });
 }
 
-// After the page has loaded, so that it does not compete with the first visit's files. A page
-// whose worker cannot be registered (a file:// page, a browser without them) plays online.
+// Once the title is up: the worker fetches every file of this version, the music too, which
+// the first visit should not wait for. A page whose worker cannot be registered (a file://
+// page, a browser without them) plays online.
 function keepForOffline() {
-    if (!('serviceWorker' in navigator)) return;
-    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register, { once: true });
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
-const page = createPage();
+const page = createPage({ titleReady: keepForOffline });
 const [alone, game] = await Promise.all([
     firstCopy(),
     createGame({ page, sound: createSound() }),
 ]);
 page.attach(game);
 page.begin(!alone);
-if (alone) keepForOffline();

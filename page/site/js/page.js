@@ -51,7 +51,8 @@ class Timer {
     }
 }
 
-export function createPage() {
+// `titleReady` is called once, when the title window has first filled itself.
+export function createPage({ titleReady } = {}) {
     let game = null; // the module, once made
     let texts = null;
     let ended = false;
@@ -139,6 +140,8 @@ export function createPage() {
             $(`lblBestScore${i}`).textContent = filled.best[i];
             $(`lblWorldScore${i}`).textContent = filled.record[i];
         }
+        if (titleReady) titleReady();
+        titleReady = null;
     }
 
     // The browser's own question, only while a game is being played: nothing is saved on
