@@ -83,7 +83,7 @@ export function createPage({ titleReady } = {}) {
     for (let i = 0; i < 3; i++) {
         $(`cmdLevel${i}`).addEventListener('click', () => {
             // Browsers start sound only in a gesture: this click is the one that starts it.
-            game.sound.unlock();
+            if (game.sound) game.sound.unlock();
             if (!waiting) game.stageChosen(i);
         });
     }
