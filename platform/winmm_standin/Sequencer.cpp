@@ -9,22 +9,6 @@
 
 namespace platform::standin {
 
-namespace {
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return Lower(x) == Lower(y);
-    });
-}
-
 Sequencer::Sequencer(Clock clock, MusicOutput& output)
     : clock_(std::move(clock))
     , output_(output)

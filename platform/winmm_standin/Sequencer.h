@@ -5,6 +5,7 @@
 // timed by the clock alone. The calls answer with the MCI error numbers of Audio.h, which the
 // command strings pass on as they are.
 
+#include "MciCommand.h"
 #include "MusicOutput.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace platform::standin {
 
-class Sequencer {
+class Sequencer final : public MciSequencer {
 public:
     using Clock = std::function<std::uint64_t()>; // monotonic milliseconds
 
@@ -27,13 +28,13 @@ public:
     // Reads and checks the MIDI file; opening makes no sound. MCIERR_DUPLICATE_ALIAS when the
     // alias is taken, MCIERR_FILE_NOT_FOUND, or MCIERR_INVALID_FILE for anything that is not
     // a regular file holding a usable MIDI file.
-    std::uint32_t Open(const std::string& file, std::string_view alias);
+    std::uint32_t Open(const std::string& file, std::string_view alias) override;
     // Starts the sequence from its beginning, whether it plays or not, and silences any other.
-    std::uint32_t PlayFromStart(std::string_view alias);
-    std::uint32_t Stop(std::string_view alias);
-    std::uint32_t Close(std::string_view alias);
+    std::uint32_t PlayFromStart(std::string_view alias) override;
+    std::uint32_t Stop(std::string_view alias) override;
+    std::uint32_t Close(std::string_view alias) override;
     // stopped: never played, stopped, or played to its last event.
-    std::uint32_t IsStopped(std::string_view alias, bool& stopped);
+    std::uint32_t IsStopped(std::string_view alias, bool& stopped) override;
 
 private:
     struct Device {
@@ -55,8 +56,5 @@ private:
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t soundingGeneration_ = 0; // what the output was last told to play, or 0
 };
-
-// Aliases, like the keywords of the command strings, are read without regard to case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace platform::standin

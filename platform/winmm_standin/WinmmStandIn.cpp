@@ -6,9 +6,7 @@
 #include "Sequencer.h"
 #include "WavFile.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -77,11 +75,7 @@ std::uint32_t WinmmStandIn::mciSendStringA(
         std::lock_guard lock(impl_->sequencerMutex);
         result = RunMciCommand(impl_->sequencer, command != nullptr ? command : "", answer);
     }
-    if (returnBuffer != nullptr && returnLength > 0) {
-        const std::size_t length = std::min<std::size_t>(answer.size(), returnLength - 1);
-        std::memcpy(returnBuffer, answer.data(), length);
-        returnBuffer[length] = '\0';
-    }
+    CopyMciAnswer(answer, returnBuffer, returnLength);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The two sound services the program relies on, the WAV player and the MCI command strings of
 // the MIDI sequencer, as one interface with the flags and error numbers the program uses. The
-// system's own services stand behind it: winmm on Windows, and elsewhere our stand-in for
-// winmm over SDL2_mixer (WinmmStandIn.h).
+// system's own services stand behind it: winmm on Windows, Web Audio on the page (PageSound.h),
+// and elsewhere our stand-in for winmm over SDL2_mixer (WinmmStandIn.h).
 // Nothing here reports an error to the player: without a sound device every call still
 // answers, and the game is simply silent.
 
@@ -39,7 +39,8 @@ public:
     // SND_ASYNC returns at once: its answer rests on the file and on whether the last attempt
     // to open the sound device failed. SND_LOOP always plays in the background. SND_SYNC
     // returns when the sound has played (never much later than its length), or at once without
-    // a device. A null path stops the effect that plays.
+    // a device, and always on the page, which cannot wait. A null path stops the effect that
+    // plays.
     virtual int sndPlaySoundA(const char* path, unsigned flags) = 0;
 
     // Sends one MCI command string to the sequencer device. Returns 0 on success or an MCI

@@ -1,11 +1,12 @@
 #include "MciCommand.h"
 
-#include "Sequencer.h"
-#include "WinmmStandIn.h"
+#include "SoundServices.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
-namespace platform::standin {
+namespace platform {
 
 namespace {
 
@@ -26,6 +27,11 @@ constexpr Form kForms[] = {
     { MciVerb::Close, { "close", "<alias>" } },
     { MciVerb::Status, { "status", "<alias>", "mode" } },
 };
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsBlank(char c)
 {
@@ -163,7 +169,14 @@ MciParse ParseMciCommand(std::string_view text)
     return result;
 }
 
-std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::string& answer)
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return Lower(x) == Lower(y);
+    });
+}
+
+std::uint32_t RunMciCommand(MciSequencer& sequencer, std::string_view text, std::string& answer)
 {
     answer.clear();
     const MciParse parsed = ParseMciCommand(text);
@@ -190,4 +203,13 @@ std::uint32_t RunMciCommand(Sequencer& sequencer, std::string_view text, std::st
     return MCIERR_UNRECOGNIZED_COMMAND;
 }
 
-} // namespace platform::standin
+void CopyMciAnswer(std::string_view answer, char* buffer, unsigned length)
+{
+    if (buffer == nullptr || length == 0)
+        return;
+    const std::size_t kept = std::min<std::size_t>(answer.size(), length - 1);
+    std::memcpy(buffer, answer.data(), kept);
+    buffer[kept] = '\0';
+}
+
+} // namespace platform
