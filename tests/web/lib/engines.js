@@ -225,7 +225,7 @@ function miniBrowser() {
 async function launchWebKit(profile, { viewport } = {}) {
     const view = viewport ?? { width: 1280, height: 800, scale: 1 };
     const scale = view.scale ?? 1;
-    const x = await startXvfb(Math.max(1600, view.width * scale + 200), Math.max(1200, view.height * scale + 300));
+    const x = await startXvfb(Math.max(1600, (view.width + 100) * scale), Math.max(1200, (view.height + 100) * scale));
     const port = await freePort();
     const env = { ...process.env, DISPLAY: x.display, XDG_RUNTIME_DIR: profile, HOME: profile,
         XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
@@ -243,21 +243,27 @@ async function launchWebKit(profile, { viewport } = {}) {
             try {
                 return await WebDriver.createSession(executor, new Capabilities({
                     'webkitgtk:browserOptions': { binary: miniBrowser(),
-                        args: ['--automation', '--enable-write-console-messages-to-stdout=true'] },
+                        args: ['--automation'] },
                 }));
             } catch (e) {
                 if (!/ECONNREFUSED/.test(String(e))) throw e;
                 return null;
             }
         });
+        await d.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
+        // The window is sized so that the page gets the viewport asked for: the window's own
+        // bars are measured and added. (MiniBrowser's toolbar keeps its window 447 px wide at
+        // least: a phone's narrower width is not to be had here.)
+        await d.manage().window().setRect({ x: 0, y: 0, width: view.width, height: view.height });
+        const inner = await d.executeScript('return [innerWidth, innerHeight];');
+        const outer = await d.manage().window().getRect();
+        await d.manage().window().setRect({ x: 0, y: 0, width: view.width + outer.width - inner[0],
+            height: view.height + outer.height - inner[1] });
     } catch (e) {
+        if (d) await d.quit().catch(() => {});
         await stopAll();
         throw e;
     }
-    await d.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
-    // The window's outer size: the page gets this less nothing, as MiniBrowser in automation
-    // mode has no toolbar.
-    await d.manage().window().setRect({ x: 0, y: 0, width: view.width, height: view.height });
 
     // WebDriver classic neither reports the console nor runs a script before the page: a
     // page's failed loads are read from its resource timings (where the engine gives their
