@@ -5,7 +5,7 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { engines, launch } from './lib/engines.js';
-import { answerListFor, messageBox, pressOk, stageNames, titleShown } from './lib/player.js';
+import { answerListFor, answerListText, messageBox, playStage, pressOk, titleShown } from './lib/player.js';
 import { serve, stageTables } from './lib/site.js';
 
 const [site, out, only] = process.argv.slice(2);
@@ -14,16 +14,6 @@ mkdirSync(out, { recursive: true });
 const sizes = { desktop: { width: 1280, height: 800, scale: 1 }, phone: { width: 390, height: 844, scale: 3 } };
 const tables = stageTables();
 const keep = setInterval(() => {}, 1000);
-
-const questionUp = (number, want, reading) => new Promise((resolve, reject) => {
-    const start = performance.now();
-    const look = () => {
-        if (number.textContent === want && reading.textContent) resolve(reading.textContent);
-        else if (performance.now() - start > 8000) reject(new Error(`${want} never came`));
-        else setTimeout(look, 5);
-    };
-    look();
-});
 
 try {
     for (const engine of (only ?? engines.join(',')).split(',')) {
@@ -41,22 +31,11 @@ try {
                 await s.goto(server.url);
                 await titleShown(s);
                 await shot('title');
-                await s.click(await s.find('button', stageNames[0]));
-                await pressOk(s, await messageBox(s, 'ゲームスタート'));
-                const number = await s.find('status', '問題番号');
-                const reading = await s.find('status', '読み');
-                const asked = [];
-                for (let q = 1; q <= 30; ++q) {
-                    const yomi = await s.call(number, questionUp, `${q}問目`, reading);
-                    if (q === 4) await shot('board');
-                    await s.click(await s.find('button', tables[0].get(yomi), 5000));
-                    asked.push([yomi, tables[0].get(yomi)]);
-                }
+                const { asked } = await playStage(s, 0, tables[0], async (q) => q === 4 && (await shot('board')));
                 await pressOk(s, await messageBox(s, 'ゲームオーバー'));
-                await s.find('dialog', '問題と正解');
+                const shown = await answerListText(s);
                 await shot('answers');
-                const shown = await s.call(await s.find('textbox', '問題と正解'), (e) => e.value);
-                if (shown !== answerListFor(asked)) console.error(`${engine} ${size}: the answer list differs`);
+                if (shown.value !== answerListFor(asked)) console.error(`${engine} ${size}: the answer list differs`);
             } finally {
                 await s.close();
                 await server.stop();

@@ -71,9 +71,9 @@ const questionUp = (number, want, reading) => new Promise((resolve, reject) => {
 });
 
 // Chooses `stage` on the title, takes the start message and answers the 30 questions
-// right, each at once. Gives the questions asked (reading, kanji) and the score's field; the
-// end message is then up.
-export async function playStage(s, stage, table) {
+// right, each at once (`beforeAnswer(q)` is awaited first, when given). Gives the questions
+// asked (reading, kanji) and the score shown; the end message is then up.
+export async function playStage(s, stage, table, beforeAnswer = async () => {}) {
     await s.click(await s.find('button', stageNames[stage]));
     const start = await messageBox(s, 'ゲームスタート');
     assert.equal(start.text, `${stageNames[stage]}ステージ開始！`);
@@ -88,6 +88,7 @@ export async function playStage(s, stage, table) {
         const yomi = await s.call(number, questionUp, `${q}問目`, reading);
         const kanji = table.get(yomi);
         assert.ok(kanji, `the reading ${yomi} is in the stage's table`);
+        await beforeAnswer(q);
         await s.click(await s.find('button', kanji, 5000));
         asked.push([yomi, kanji]);
     }
@@ -100,11 +101,25 @@ export function answerListFor(asked) {
     return '＜問題と正解＞\n\n' + asked.map(([yomi, kanji], i) => `Q${i + 1} ${yomi} ・・・ ${kanji}\n\n`).join('');
 }
 
-// The answer list: its text, then タイトルへ, back to the title.
-export async function answerList(s) {
+// The answer list's text once it has filled itself (a moment after it opens, as on the
+// desktop), and whether it is read-only.
+export async function answerListText(s) {
     await s.find('dialog', '問題と正解');
     const box = await s.find('textbox', '問題と正解');
-    const shown = await s.call(box, (e) => ({ value: e.value, readOnly: e.readOnly || e.getAttribute('aria-readonly') === 'true' }));
+    return await s.call(box, (e) => new Promise((resolve) => {
+        const start = performance.now();
+        const look = () => {
+            if (e.value || performance.now() - start > 5000)
+                resolve({ value: e.value, readOnly: e.readOnly || e.getAttribute('aria-readonly') === 'true' });
+            else setTimeout(look, 10);
+        };
+        look();
+    }));
+}
+
+// The answer list: its text, then タイトルへ, back to the title.
+export async function answerList(s) {
+    const shown = await answerListText(s);
     assert.ok(shown.readOnly, 'the answer list is read-only');
     await s.click(await s.find('button', 'タイトルへ'));
     await s.gone('dialog', '問題と正解');
