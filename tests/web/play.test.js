@@ -145,6 +145,23 @@ for (const engine of chosen) {
             });
         });
 
+        test('leaving mid-game is asked by the browser, and saves nothing; leaving the title is not asked', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                // Eight quick answers: a best of the stage's in the game, not saved.
+                await playStage(s, 0, tables[0], async () => {}, 8);
+                assert.equal(await s.reloadAnswering(false), 'beforeunload');
+                const number = await s.find('status', '問題番号');
+                assert.equal(await s.call(number, (e) => e.textContent), '9問目', 'the game goes on');
+                assert.equal(await s.reloadAnswering(true), 'beforeunload');
+                await titleShown(s);
+                assert.deepEqual((await titleScores(s)).best, defaults);
+                assert.equal(await s.reloadAnswering(true), null);
+                await titleShown(s);
+            });
+        });
+
         test('from a sub-folder of a site, asking nothing outside it', async () => {
             const parent = mkdtempSync(path.join(os.tmpdir(), 'kf-web-parent-'));
             symlinkSync(path.resolve(site), path.join(parent, 'site'));

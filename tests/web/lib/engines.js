@@ -125,6 +125,25 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
         async call(el, fn, ...args) { return await el.evaluate(fn, ...args); },
         async eval(fn, ...args) { return await page.evaluate(fn, ...args); },
         async press(key) { await page.keyboard.press(key === 'Return' ? 'Enter' : key); },
+        // A reload as the player asks it; gives the kind of question the browser asked first
+        // ("beforeunload"), answered to stay or to leave, or null when none came.
+        async reloadAnswering(leave) {
+            let answered;
+            const asked = new Promise((resolve) => {
+                answered = async (d) => {
+                    resolve(d.type());
+                    await (leave ? d.accept() : d.dismiss());
+                };
+                page.once('dialog', answered);
+            });
+            forget();
+            const reloading = page.reload({ waitUntil: 'load', timeout: 15000 }).then(() => 'loaded', () => 'stopped');
+            const first = await Promise.race([asked, reloading]);
+            page.off('dialog', answered);
+            if (first !== 'loaded' && leave) await reloading;
+            forget();
+            return first === 'loaded' ? null : first;
+        },
         async refuseStorage() {
             await s.initScript(`Storage.prototype.setItem = function () {
                 throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };`);
@@ -226,30 +245,39 @@ async function launchWebKit(profile, { viewport } = {}) {
     const view = viewport ?? { width: 1280, height: 800, scale: 1 };
     const scale = view.scale ?? 1;
     const x = await startXvfb(Math.max(1600, (view.width + 100) * scale), Math.max(1200, (view.height + 100) * scale));
-    const port = await freePort();
     const env = { ...process.env, DISPLAY: x.display, XDG_RUNTIME_DIR: profile, HOME: profile,
         XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
         GDK_SCALE: String(scale), GDK_BACKEND: 'x11' };
     delete env.WAYLAND_DISPLAY;
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    let driver = null;
     const stopAll = async () => {
-        await stopChild(driver);
+        if (driver) await stopChild(driver);
         await x.stop();
     };
     let d;
     try {
-        const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
-        d = await until('WebKitWebDriver to take a session', 15000, async () => {
-            try {
-                return await WebDriver.createSession(executor, new Capabilities({
-                    'webkitgtk:browserOptions': { binary: miniBrowser(),
-                        args: ['--automation'] },
-                }));
-            } catch (e) {
-                if (!/ECONNREFUSED/.test(String(e))) throw e;
-                return null;
+        // The driver takes one session; a free port may be taken by another run between its
+        // choice and the driver's start, when the driver ends at once: another port then.
+        for (let attempt = 1; !d; ++attempt) {
+            const port = await freePort();
+            driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+            const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+            d = await until('WebKitWebDriver to take a session', 15000, async () => {
+                if (driver.exitCode !== null || driver.signalCode !== null) return 'ended';
+                try {
+                    return await WebDriver.createSession(executor, new Capabilities({
+                        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+                    }));
+                } catch (e) {
+                    if (!/ECONNREFUSED/.test(String(e))) throw e;
+                    return null;
+                }
+            });
+            if (d === 'ended') {
+                if (attempt === 3) throw new Error('WebKitWebDriver ended at its start three times');
+                d = undefined;
             }
-        });
+        }
         await d.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
         // The window is sized so that the page gets the viewport asked for: the window's own
         // bars are measured and added. (MiniBrowser's toolbar keeps its window 447 px wide at

@@ -70,10 +70,10 @@ const questionUp = (number, want, reading) => new Promise((resolve, reject) => {
     look();
 });
 
-// Chooses `stage` on the title, takes the start message and answers the 30 questions
-// right, each at once (`beforeAnswer(q)` is awaited first, when given). Gives the questions
-// asked (reading, kanji) and the score shown; the end message is then up.
-export async function playStage(s, stage, table, beforeAnswer = async () => {}) {
+// Chooses `stage` on the title, takes the start message and answers the first `count`
+// questions right, each at once (`beforeAnswer(q)` is awaited first, when given). Gives the
+// questions asked (reading, kanji) and the score shown; after the 30th the end message is up.
+export async function playStage(s, stage, table, beforeAnswer = async () => {}, count = 30) {
     await s.click(await s.find('button', stageNames[stage]));
     const start = await messageBox(s, 'ゲームスタート');
     assert.equal(start.text, `${stageNames[stage]}ステージ開始！`);
@@ -84,7 +84,7 @@ export async function playStage(s, stage, table, beforeAnswer = async () => {}) 
     const reading = await s.find('status', '読み');
     const score = await s.find('status', '得点');
     const asked = [];
-    for (let q = 1; q <= 30; ++q) {
+    for (let q = 1; q <= count; ++q) {
         const yomi = await s.call(number, questionUp, `${q}問目`, reading);
         const kanji = table.get(yomi);
         assert.ok(kanji, `the reading ${yomi} is in the stage's table`);
