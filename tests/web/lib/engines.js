@@ -383,6 +383,16 @@ async function launchWebKit(profile, { viewport } = {}) {
             const k = { Return: Key.RETURN, Enter: Key.RETURN, Space: Key.SPACE, Tab: Key.TAB, Escape: Key.ESCAPE }[key] ?? key;
             await d.actions().sendKeys(k).perform();
         },
+        // WebKit's driver shows no question before a reload (the page's own reload neither):
+        // what the page answers to the event that makes the browser ask is read instead, a
+        // player staying is a reload not made, and one leaving a reload.
+        async reloadAnswering(leave) {
+            const asks = await d.executeScript(`const e = new Event('beforeunload', { cancelable: true });
+                dispatchEvent(e); return e.defaultPrevented || (typeof e.returnValue === 'string' && e.returnValue !== '');`);
+            if (asks && !leave) return 'beforeunload';
+            await s.reload();
+            return asks ? 'beforeunload' : null;
+        },
         // No script runs before the page here: the origin's storage is filled to its quota
         // instead, as a full disk or quota leaves it, and its own value removed.
         async refuseStorage(url) {
