@@ -3,7 +3,7 @@
 // the engines (chromium,firefox,webkit). Each case has a server and a browser profile of its
 // own.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -160,6 +160,70 @@ for (const engine of chosen) {
                 assert.equal(await s.reloadAnswering(true), null);
                 await titleShown(s);
             });
+        });
+
+        test('installable: the manifest, its icons, and the browser\'s own verdict where it gives one', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                const manifest = await s.eval(async () => {
+                    const url = new URL(document.querySelector('link[rel="manifest"]').getAttribute('href'), location.href);
+                    const m = await (await fetch(url)).json();
+                    const icons = await Promise.all((m.icons ?? []).map(async (i) => {
+                        const r = await fetch(new URL(i.src, url));
+                        return { sizes: i.sizes, ok: r.ok, type: r.headers.get('content-type') };
+                    }));
+                    return { name: m.name, lang: m.lang, display: m.display, icons };
+                });
+                assert.equal(manifest.name, 'ことのは札');
+                assert.equal(manifest.lang, 'ja');
+                assert.equal(manifest.display, 'standalone');
+                for (const size of ['192x192', '512x512'])
+                    assert.ok(manifest.icons.some((i) => i.sizes?.split(' ').includes(size)), `an icon of ${size}`);
+                assert.ok(manifest.icons.every((i) => i.ok && /^image\//.test(i.type)), JSON.stringify(manifest.icons));
+                await s.eval(() => navigator.serviceWorker.ready.then(() => true));
+                const errors = await s.installabilityErrors();
+                if (errors !== null) assert.deepEqual(errors, []);
+            });
+        });
+
+        test('a new version replaces the old whole at a later visit', async () => {
+            const folder = mkdtempSync(path.join(os.tmpdir(), 'kf-web-version-'));
+            cpSync(site, folder, { recursive: true });
+            // What the page's document and its style sheet say of their version.
+            const versionShown = (s) => s.eval(async () => [
+                new XMLSerializer().serializeToString(document).includes('version two'),
+                (await (await fetch('style.css')).text()).includes('version two'),
+            ]);
+            try {
+                await withPage(engine, async (s, server) => {
+                    await s.goto(server.url);
+                    await titleShown(s);
+                    await s.eval(() => navigator.serviceWorker.ready.then(() => true));
+                    // The next version on the server: two files and the worker's version.
+                    appendFileSync(path.join(folder, 'index.html'), '<!-- version two -->\n');
+                    appendFileSync(path.join(folder, 'style.css'), '/* version two */\n');
+                    const worker = path.join(folder, 'sw.js');
+                    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-two"'));
+
+                    await s.reload();
+                    await titleShown(s);
+                    assert.deepEqual(await versionShown(s), [false, false], 'the open visit keeps its version');
+                    // Later visits: the new version once its worker is in charge, never a mix.
+                    let shown;
+                    for (let visit = 0; visit < 5; ++visit) {
+                        await s.goto('about:blank');
+                        await s.goto(server.url);
+                        await titleShown(s);
+                        shown = await versionShown(s);
+                        assert.equal(shown[0], shown[1], 'one version\'s files');
+                        if (shown[0]) break;
+                    }
+                    assert.deepEqual(shown, [true, true], 'the new version came');
+                }, { folder });
+            } finally {
+                rmSync(folder, { recursive: true, force: true });
+            }
         });
 
         test('from a sub-folder of a site, asking nothing outside it', async () => {

@@ -160,6 +160,16 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
             forget();
             await page.bringToFront();
         },
+        // What keeps the browser from offering to install the site, where it says (Chromium).
+        async installabilityErrors() {
+            if (firefox) return null;
+            const cdp = await page.createCDPSession();
+            try {
+                return (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+            } finally {
+                await cdp.detach();
+            }
+        },
         async screenshot(file) { await page.screenshot({ path: file }); },
         async close() { await browser.close(); },
     };
@@ -410,6 +420,7 @@ async function launchWebKit(profile, { viewport } = {}) {
                 }
             });
         },
+        async installabilityErrors() { return null; },
         async openTab(url) {
             await harvest();
             await d.switchTo().newWindow('tab');
