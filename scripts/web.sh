@@ -64,11 +64,14 @@ fi
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
 
 # The sounds, and the music: browsers play no MIDI, so the tune is rendered as the Linux game
-# plays it and kept as MP3 (every engine and Safari play it). Mono halves it; the tune's pan is
-# slight. No ID3 tag, so no date; the LAME tag stays, which tells players the encoder's delay.
+# plays it, cut where the MIDI file ends (as the desktop's sequencer stops there) and kept as
+# MP3 (every engine and Safari play it). Mono halves it; the tune's pan is slight. No ID3 tag,
+# so no date; the LAME tag stays, which tells players the encoder's delay.
 "$mediagen" "$work/data" "$work/images" >&2
 cp "$work/data/pi002.wav" "$work/data/pi003.wav" "$site/data/"
-fluidsynth -ni -F "$work/bgm.wav" -r 44100 "$soundfont" "$work/data/bgm.mid" >/dev/null 2>&1
+fluidsynth -ni -F "$work/bgm-rendered.wav" -r 44100 "$soundfont" "$work/data/bgm.mid" \
+    >/dev/null 2>&1
+python3 scripts/web-music-end.py "$work/data/bgm.mid" "$work/bgm-rendered.wav" "$work/bgm.wav"
 lame --quiet --noreplaygain -m m -V 6 "$work/bgm.wav" "$site/data/bgm.mp3"
 
 # The pictures: the splash, the manifest's icons (deflated here: the generator stores its
