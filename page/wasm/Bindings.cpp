@@ -1,7 +1,11 @@
 // What the page calls: the flow's steps and the game window's events, and the texts it shows.
 // The calls that may open a modal window (the splash's end, a stage's start, an answer, a
 // pass) are plain exports that the page calls through ccall with {async: true}: Asyncify
-// resumes only an export, and embind's functions are not exports. The rest are embind's.
+// resumes only an export, and embind's functions are not exports. The game window's timers
+// tick while a dialog is up (the gain clears under the end message): they are plain exports
+// too, called directly, since an embind function called while another call waits takes that
+// call's promise as its own (emscripten 3.1.6), and the waiting call would never settle. The
+// rest, never called while a dialog is up, are embind's.
 
 #include "GameRules.h"
 #include "M_Function.h"
@@ -95,21 +99,6 @@ void StageChosen(int stage)
         [stage](ProgramFlow& flow) { flow.StageChosen(static_cast<std::int16_t>(stage)); });
 }
 
-void PassWindowClosed()
-{
-    thePage->OnGame([](GameRules& rules) { rules.PassWindowClosed(); });
-}
-
-void ClearBonus()
-{
-    thePage->OnGame([](GameRules& rules) { rules.ClearBonus(); });
-}
-
-void CheckMusic()
-{
-    thePage->OnGame([](GameRules& rules) { rules.CheckMusic(); });
-}
-
 // The fixed texts of every window, as JavaScript strings from UTF-8 (a plain C string would be
 // taken as Latin-1).
 val FixedTexts()
@@ -181,15 +170,27 @@ EMSCRIPTEN_KEEPALIVE void kf_pass_clicked()
     thePage->OnGame([](GameRules& rules) { rules.PassClicked(); });
 }
 
+EMSCRIPTEN_KEEPALIVE void kf_pass_window_closed()
+{
+    thePage->OnGame([](GameRules& rules) { rules.PassWindowClosed(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kf_clear_bonus()
+{
+    thePage->OnGame([](GameRules& rules) { rules.ClearBonus(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kf_check_music()
+{
+    thePage->OnGame([](GameRules& rules) { rules.CheckMusic(); });
+}
+
 } // extern "C"
 
 EMSCRIPTEN_BINDINGS(kotonohafuda_page)
 {
     emscripten::function("start", &Start);
     emscripten::function("stageChosen", &StageChosen);
-    emscripten::function("passWindowClosed", &PassWindowClosed);
-    emscripten::function("clearBonus", &ClearBonus);
-    emscripten::function("checkMusic", &CheckMusic);
     emscripten::function("texts", &FixedTexts);
     emscripten::function("titleTexts", &FilledTitleTexts);
 }

@@ -1,8 +1,9 @@
 // The page's module driven as page/site/js/page.js drives it, with a page of the test's own
 // that records every call and answers each dialog when the test says: the flow's windows, the
 // game window's calls, the modal calls that hold the C++ until their dialog is closed, a timer
-// that ticks while a dialog is up, the score file refused by the browser (node has no
-// localStorage), one GameRules per game window, and a second copy that only says so.
+// that ticks while a dialog is up (and the waiting call still settles), the score file refused
+// by the browser (node has no localStorage), one GameRules per game window, and a second copy
+// that only says so.
 //
 //   node --no-experimental-fetch PageModuleTest.mjs page_module_node.js modQuizData.cpp
 
@@ -120,7 +121,7 @@ async function closeDialog(page, expected) {
         assert.equal(page.dialogs[0].text,
             best ? 'そこまで！得点= 110250\n最高得点更新！おめでとう！！' : 'そこまで！得点= 110250');
         assert.notEqual(page.texts.bonus, '');
-        game.clearBonus();
+        game._kf_clear_bonus();
         assert.equal(page.texts.bonus, '');
         page.calls.length = 0;
         await closeDialog(page, { title: 'ゲームオーバー' });
@@ -138,8 +139,8 @@ async function closeDialog(page, expected) {
         assert.equal(game.titleTexts().best[0], '最高得点：110250');
 
         // Events of a closed game window reach no rules.
-        game.passWindowClosed();
-        game.checkMusic();
+        game._kf_pass_window_closed();
+        game._kf_check_music();
         await call(game, 'kf_answer_clicked', 0);
         assert.equal(page.dialogs.length, 0);
     }

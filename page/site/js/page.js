@@ -97,11 +97,12 @@ export function createPage({ titleReady } = {}) {
     }
 
     // The game window's timers (core's GameTimer: pass, bonus, music check) and each window's
-    // own start-up timers.
+    // own start-up timers. The game's ticks go straight to its exports, even while a call waits
+    // on a dialog (page/wasm/Bindings.cpp says why not through embind).
     const gameTimers = [
-        new Timer(() => game.passWindowClosed()),
-        new Timer(() => game.clearBonus()),
-        new Timer(() => game.checkMusic()),
+        new Timer(() => game._kf_pass_window_closed()),
+        new Timer(() => game._kf_clear_bonus()),
+        new Timer(() => game._kf_check_music()),
     ];
     const splashTimer = new Timer(splashDone);
     const titleFill = new Timer(fillTitle);
