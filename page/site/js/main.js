@@ -20,15 +20,13 @@ function firstCopy() {
     });
 }
 
-// What the title does not need comes once it is drawn (after its first frame): the sound
-// engine (the game plays silently until it has come, as it does without audio) and the worker,
-// which fetches every file of this version, the music too. A page whose worker cannot be
-// registered (a file:// page, a browser without them) plays online.
+// What the title does not need comes once it is up: the sound engine (the game plays silently
+// until it has come, as it does without audio) and the worker, which fetches every file of
+// this version, the music too. A page whose worker cannot be registered (a file:// page, a
+// browser without them) plays online.
 function afterTitle() {
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-        import('./sound.js').then(({ createSound }) => (game.sound = createSound())).catch(() => {});
-        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-    }));
+    import('./sound.js').then(({ createSound }) => (game.sound = createSound())).catch(() => {});
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 const page = createPage({ titleReady: afterTitle });
