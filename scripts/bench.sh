@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build/bench) and prints every figure beside a baseline
 # measured in the same run, with their ratio and the target. Runs the windows on a private X
-# server (Xvfb) with a private D-Bus session, and the sound through SDL's dummy driver.
+# server (Xvfb) with a private D-Bus session, and the sound through SDL's dummy driver. Then
+# the web edition's figures (scripts/bench-web.sh), which fail the script when one misses.
 # Takes about two minutes after the build. Figures vary with the machine's load: run it on
 # an otherwise idle machine.
 set -euo pipefail
@@ -107,3 +108,6 @@ Raw: start-up runs ${startup//$'\n'/; }
      title ${title_idle} | floor ${floor_idle}
      game ${game} | floor ${floor_game}
 NOTES
+
+# The web edition's figures: builds the site, and fails when one misses its target.
+bash scripts/bench-web.sh

@@ -2,7 +2,13 @@
 # Installs what building, playing and testing the game, and building and checking its Debian
 # package, need on Debian 12; with --windows, also what building the Windows zip and installer
 # and running them and the tests under wine need (wine64 alone: the installer is 64-bit too,
-# so the machine takes no i386 architecture).
+# so the machine takes no i386 architecture); with --web, also what building the web edition
+# (scripts/web.sh) and playing it in the three browser engines need.
+#
+# Debian's emscripten runs its JavaScript tools with the node on PATH: where that is not
+# Debian's own, it finds Debian's modules (acorn) only with NODE_PATH=/usr/share/nodejs, as
+# scripts/web.sh and cmake/Web.cmake set it. Debian's python modules (fontTools, selenium)
+# belong to /usr/bin/python3, not to another python3 earlier on PATH.
 set -euo pipefail
 
 packages=(
@@ -18,12 +24,26 @@ packages=(
     weston xwayland qt6-wayland
     git debhelper dpkg-dev lintian desktop-file-utils appstream debootstrap
 )
-if [ "${1:-}" = "--windows" ]; then
-    packages+=(
-        g++-mingw-w64-x86-64-posix perl xz-utils
-        wine wine64 locales unzip openbox xdotool wmctrl imagemagick nsis
-    )
-fi
+for option in "$@"; do
+    case "$option" in
+    --windows)
+        packages+=(
+            g++-mingw-w64-x86-64-posix perl xz-utils
+            wine wine64 locales unzip openbox xdotool wmctrl imagemagick nsis
+        )
+        ;;
+    --web)
+        packages+=(
+            emscripten nodejs fluidsynth lame python3 python3-fonttools python3-brotli
+            chromium chromium-driver firefox-esr webkit2gtk-driver python3-selenium
+        )
+        ;;
+    *)
+        echo "usage: scripts/setup-debian.sh [--windows] [--web]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

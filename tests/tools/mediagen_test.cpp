@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 using Bytes = std::vector<std::uint8_t>;
 
@@ -364,11 +366,12 @@ TEST(MediaGenerator, SplashIsA16ColourBitmapWithTheVgaPalette)
     EXPECT_GE(used.size(), 8u) << "a picture, not a blank";
 }
 
-// An icon: a size x size RGBA PNG with valid chunks, a transparent corner and an opaque card.
-void expectIconPng(const Bytes& file, std::uint32_t size)
+// The rows of a width x height RGBA PNG with valid chunks whose zlib stream holds stored
+// blocks, each row after its filter byte.
+Bytes storedPngRows(const Bytes& file, std::uint32_t width, std::uint32_t height)
 {
     const Bytes signature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-    ASSERT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
 
     Reader png(file, signature.size());
     std::vector<std::string> chunks;
@@ -379,9 +382,9 @@ void expectIconPng(const Bytes& file, std::uint32_t size)
         const std::string type = png.tag();
         chunks.push_back(type);
         if (type == "IHDR") {
-            ASSERT_EQ(length, 13u);
-            EXPECT_EQ(png.be(4), size);
-            EXPECT_EQ(png.be(4), size);
+            EXPECT_EQ(length, 13u);
+            EXPECT_EQ(png.be(4), width);
+            EXPECT_EQ(png.be(4), height);
             EXPECT_EQ(png.u8(), 8) << "bit depth";
             EXPECT_EQ(png.u8(), 6) << "RGBA";
             png.skip(3);
@@ -393,7 +396,7 @@ void expectIconPng(const Bytes& file, std::uint32_t size)
         }
         EXPECT_EQ(png.be(4), crc32(file, typeAt, typeAt + 4 + length)) << type;
     }
-    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front(), "IHDR");
     EXPECT_EQ(chunks.back(), "IEND");
 
@@ -403,10 +406,13 @@ void expectIconPng(const Bytes& file, std::uint32_t size)
     Bytes raw;
     for (bool last = false; !last;) {
         const std::uint8_t blockHeader = stream.u8();
-        ASSERT_EQ(blockHeader >> 1, 0) << "stored block";
+        if (blockHeader >> 1 != 0) {
+            ADD_FAILURE() << "not a stored block";
+            return {};
+        }
         last = blockHeader & 1u;
         const std::uint32_t length = stream.le(2);
-        ASSERT_EQ(stream.le(2), (~length) & 0xFFFFu);
+        EXPECT_EQ(stream.le(2), (~length) & 0xFFFFu);
         for (std::uint32_t i = 0; i < length; ++i)
             raw.push_back(stream.u8());
     }
@@ -416,6 +422,14 @@ void expectIconPng(const Bytes& file, std::uint32_t size)
         b = (b + a) % 65521;
     }
     EXPECT_EQ(stream.be(4), (b << 16 | a)) << "Adler-32";
+    EXPECT_EQ(raw.size(), height * (1 + std::size_t { width } * 4));
+    return raw;
+}
+
+// An icon: a size x size RGBA PNG with valid chunks, a transparent corner and an opaque card.
+void expectIconPng(const Bytes& file, std::uint32_t size)
+{
+    const Bytes raw = storedPngRows(file, size, size);
     const std::size_t stride = 1 + std::size_t { size } * 4;
     ASSERT_EQ(raw.size(), size * stride);
     const auto alpha
@@ -518,6 +532,72 @@ TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
     };
     for (const auto& [again, built] : pairs)
         EXPECT_EQ(readFile(again), readFile(built)) << again;
+    std::filesystem::remove_all(dir);
+}
+
+// The web edition's pictures: the manifest's icons, the maskable one whose card stays inside
+// the circle a launcher may cut it to, and the splash as the very pixels of the bitmap.
+TEST(MediaGenerator, WebPicturesAreTheManifestsIconsAndTheSplashAsAPng)
+{
+    // A folder of this run's own: another build's tests may run beside these.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir())
+        / ("kf_mediagen_web-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string command
+        = std::string("\"") + KF_MEDIAGEN + "\" --web \"" + dir.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    for (const std::uint32_t size : { 192u, 512u }) {
+        SCOPED_TRACE(size);
+        expectIconPng(readFile(dir / ("icon-" + std::to_string(size) + ".png")), size);
+    }
+
+    constexpr std::uint32_t maskable = 512;
+    const Bytes raw = storedPngRows(readFile(dir / "icon-maskable-512.png"), maskable, maskable);
+    ASSERT_EQ(raw.size(), maskable * (1 + maskable * 4));
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t at = y * (1 + maskable * 4) + 1 + x * 4;
+        return Bytes(raw.begin() + static_cast<std::ptrdiff_t>(at),
+            raw.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    };
+    const Bytes ground = pixel(0, 0);
+    EXPECT_EQ(ground[3], 255) << "opaque to its edges";
+    std::size_t outsideDrawn = 0;
+    std::set<Bytes> inside;
+    for (std::uint32_t y = 0; y < maskable; ++y) {
+        for (std::uint32_t x = 0; x < maskable; ++x) {
+            const double dx = x + 0.5 - maskable / 2.0;
+            const double dy = y + 0.5 - maskable / 2.0;
+            if (std::hypot(dx, dy) > 0.4 * maskable)
+                outsideDrawn += pixel(x, y) != ground;
+            else if (inside.size() < 64)
+                inside.insert(pixel(x, y));
+        }
+    }
+    EXPECT_EQ(outsideDrawn, 0u) << "the card reaches past the safe circle";
+    EXPECT_GE(inside.size(), 16u) << "a picture inside it, not a blank";
+
+    static constexpr std::uint8_t vga[16][3] = { { 0x00, 0x00, 0x00 }, { 0x80, 0x00, 0x00 },
+        { 0x00, 0x80, 0x00 }, { 0x80, 0x80, 0x00 }, { 0x00, 0x00, 0x80 }, { 0x80, 0x00, 0x80 },
+        { 0x00, 0x80, 0x80 }, { 0xC0, 0xC0, 0xC0 }, { 0x80, 0x80, 0x80 }, { 0xFF, 0x00, 0x00 },
+        { 0x00, 0xFF, 0x00 }, { 0xFF, 0xFF, 0x00 }, { 0x00, 0x00, 0xFF }, { 0xFF, 0x00, 0xFF },
+        { 0x00, 0xFF, 0xFF }, { 0xFF, 0xFF, 0xFF } };
+    const Bytes bmp = readFile(KF_SPLASH_BMP);
+    const Bytes png = storedPngRows(readFile(dir / "splash.png"), 96, 128);
+    ASSERT_EQ(png.size(), 128u * (1 + 96 * 4));
+    const std::size_t pixels = bmp[10] | bmp[11] << 8 | bmp[12] << 16;
+    std::size_t differ = 0;
+    for (std::size_t y = 0; y < 128; ++y) {
+        for (std::size_t x = 0; x < 96; ++x) {
+            const std::uint8_t packed = bmp[pixels + (127 - y) * 48 + x / 2];
+            const std::uint8_t index = x % 2 == 0 ? packed >> 4 : packed & 0x0F;
+            const std::size_t at = y * (1 + 96 * 4) + 1 + x * 4;
+            differ += !std::equal(
+                          vga[index], vga[index] + 3, png.begin() + static_cast<std::ptrdiff_t>(at))
+                || png[at + 3] != 255;
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "pixels of splash.png unlike the bitmap's";
     std::filesystem::remove_all(dir);
 }
 } // namespace

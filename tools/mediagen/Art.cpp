@@ -457,6 +457,53 @@ RgbaImage drawIcon(int size)
     return image;
 }
 
+RgbaImage drawMaskableIcon(int size)
+{
+    // The card and its shadow reach 39 of the icon's 64 units from its centre: at 5/8 of the
+    // width they stay inside the circle of radius 0.4 of the width.
+    const int inner = size * 5 / 8;
+    const int offset = (size - inner) / 2;
+    const RgbaImage card = drawIcon(inner);
+    const Rgb& ground = iconColours[static_cast<int>(Vga::White)];
+    RgbaImage image;
+    image.width = size;
+    image.height = size;
+    image.pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int cx = x - offset;
+            const int cy = y - offset;
+            const bool onCard = cx >= 0 && cy >= 0 && cx < inner && cy < inner;
+            const std::size_t at = onCard
+                ? (static_cast<std::size_t>(cy) * static_cast<std::size_t>(inner)
+                      + static_cast<std::size_t>(cx))
+                    * 4
+                : 0;
+            const double alpha = onCard ? card.pixels[at + 3] / 255.0 : 0.0;
+            const std::uint8_t under[3] = { ground.r, ground.g, ground.b };
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double over = onCard ? card.pixels[at + c] : 0.0;
+                image.pixels.push_back(static_cast<std::uint8_t>(
+                    std::lround(over * alpha + under[c] * (1.0 - alpha))));
+            }
+            image.pixels.push_back(255);
+        }
+    }
+    return image;
+}
+
+RgbaImage toRgba(const IndexedImage& image)
+{
+    RgbaImage out;
+    out.width = image.width;
+    out.height = image.height;
+    for (const Vga index : image.pixels) {
+        const Rgb& colour = vgaPalette[static_cast<std::size_t>(index)];
+        out.pixels.insert(out.pixels.end(), { colour.r, colour.g, colour.b, 255 });
+    }
+    return out;
+}
+
 std::string drawIconSvg()
 {
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

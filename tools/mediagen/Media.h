@@ -28,4 +28,14 @@ inline constexpr int windowsIconSizes[] = { 16, 24, 32, 48, 64, 256 };
 // The same icon as an SVG drawing on a 64 x 64 canvas.
 std::string drawIconSvg();
 
+// The icon for launchers that cut their own shape out of it (a web app's "maskable" icon),
+// `size` pixels square: the card on an opaque ground of its paper colour, small enough to
+// stay whole inside the circle of 80 % of the width that every such shape keeps.
+RgbaImage drawMaskableIcon(int size);
+// The sizes of the web edition's icons, besides its maskable one at the largest.
+inline constexpr int webIconSizes[] = { 192, 512 };
+
+// An indexed picture in its VGA colours, opaque.
+RgbaImage toRgba(const IndexedImage& image);
+
 } // namespace mediagen

@@ -3,6 +3,11 @@
 // the icon at the other sizes of the desktop's icon theme (icon-48.png, icon-128.png,
 // icon-256.png, icon.svg), and the Windows program's icon (icon.ico). The output depends on
 // nothing but this program, so every run writes the same bytes.
+//
+// kf_mediagen --web <image-dir>
+// The web edition's pictures: the splash as a PNG (splash.png), the icon at the sizes a web
+// app's manifest asks for (icon-192.png, icon-512.png) and the maskable one
+// (icon-maskable-512.png).
 #include "Media.h"
 
 #include <cstdint>
@@ -28,6 +33,24 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--web") {
+        try {
+            const std::filesystem::path imageDir = argv[2];
+            std::filesystem::create_directories(imageDir);
+            writeFile(imageDir / "splash.png",
+                mediagen::encodePng(mediagen::toRgba(mediagen::drawSplash())));
+            for (const int size : mediagen::webIconSizes) {
+                writeFile(imageDir / ("icon-" + std::to_string(size) + ".png"),
+                    mediagen::encodePng(mediagen::drawIcon(size)));
+            }
+            writeFile(imageDir / "icon-maskable-512.png",
+                mediagen::encodePng(mediagen::drawMaskableIcon(512)));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "kf_mediagen: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(
             stderr, "usage: %s <data-dir> <image-dir>\n", argc > 0 ? argv[0] : "kf_mediagen");

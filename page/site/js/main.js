@@ -1,0 +1,35 @@
+// The page's start: one game at a time (Web Locks), the game's module with the page's windows,
+// then the splash. Once the title is up, the sound engine and the service worker, which keeps
+// this version's files for offline play.
+
+import createGame from '../kotonohafuda.js';
+import { createPage } from './page.js';
+
+// The lock is held as long as the page lives; a second tab or window of the site finds it
+// taken. The scores are kept per site (localStorage), so one lock per site is enough. A
+// browser without Web Locks starts the game, as the desktop does when it cannot take its lock.
+function firstCopy() {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve) => {
+        navigator.locks
+            .request('kotonohafuda', { ifAvailable: true }, (lock) => {
+                resolve(lock !== null);
+                return lock ? new Promise(() => {}) : undefined;
+            })
+            .catch(() => resolve(true));
+    });
+}
+
+// What the title does not need comes once it is up: the sound engine (the game plays silently
+// until it has come, as it does without audio) and the worker, which fetches every file of
+// this version, the music too. A page whose worker cannot be registered (a file:// page, a
+// browser without them) plays online.
+function afterTitle() {
+    import('./sound.js').then(({ createSound }) => (game.sound = createSound())).catch(() => {});
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+const page = createPage({ titleReady: afterTitle });
+const [alone, game] = await Promise.all([firstCopy(), createGame({ page })]);
+page.attach(game);
+page.begin(!alone);

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Builds the web edition from this source on Debian 12 into build/web/site, a folder of static
+# files that any web host serves, and prints that folder's absolute path as its last line: the
+# page (page/site), the game's module compiled to WebAssembly with Debian's emscripten, the
+# sounds and pictures of the media generator (built for this machine), the music rendered from
+# its MIDI with FluidSynth and the Linux game's SoundFont into MP3, the Mincho cut to the
+# characters the program shows, and the service worker's list of this version's files. The
+# same source gives the same bytes from any folder at any time.
+#
+#   scripts/web.sh                          build the site
+#   scripts/web.sh --test                   also run core's and the media's unit tests compiled
+#                                           to WebAssembly under node and the layer check
+#                                           (ctest in build/web/wasm), and check the site
+#                                           (tests/web/site_check.py)
+#   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
+#                                           another folder, with another time zone and umask:
+#                                           every file must be the same bytes
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+mode=${1:-}
+case "$mode" in
+"" | --test | --check-reproducible) ;;
+*)
+    echo "usage: scripts/web.sh [--test | --check-reproducible]" >&2
+    exit 2
+    ;;
+esac
+bash scripts/setup-debian.sh --web >&2
+# Everything is dated from the release's changelog.
+SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%s)
+export SOURCE_DATE_EPOCH
+# Debian's emscripten and fontTools want Debian's own node modules and python.
+export NODE_PATH=/usr/share/nodejs
+debian_python=/usr/bin/python3
+soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
+ipaex=/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf
+jobs=$(nproc)
+
+{
+    # The media generator runs on this machine.
+    cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
+        >/dev/null
+    cmake --build build/web/host --target kf_mediagen --parallel "$jobs"
+    mediagen=$root/build/web/host/tools/mediagen/kf_mediagen
+
+    # The game's module; its tests only when they are run.
+    tests=OFF
+    [ "$mode" = --test ] && tests=ON
+    emcmake cmake -S . -B build/web/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DKF_WERROR=ON -DKF_BUILD_TESTS=$tests >/dev/null
+    cmake --build build/web/wasm --parallel "$jobs"
+} >&2
+
+site=$root/build/web/site
+work=$root/build/web/media
+rm -rf "$site" "$work"
+mkdir -p "$site/data" "$site/images" "$site/fonts" "$work"
+
+# The page's own files, then what the build makes.
+if [ -d page/site ]; then
+    cp -R page/site/. "$site/"
+else
+    echo "web.sh: no page/site: the site holds only what the build makes" >&2
+fi
+cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
+
+# The sounds, and the music: browsers play no MIDI, so the tune is rendered as the Linux game
+# plays it, cut where the MIDI file ends (as the desktop's sequencer stops there) and kept as
+# MP3 (every engine and Safari play it). Mono halves it; the tune's pan is slight. No ID3 tag,
+# so no date; the LAME tag stays, which tells players the encoder's delay.
+"$mediagen" "$work/data" "$work/images" >&2
+cp "$work/data/pi002.wav" "$work/data/pi003.wav" "$site/data/"
+fluidsynth -ni -F "$work/bgm-rendered.wav" -r 44100 "$soundfont" "$work/data/bgm.mid" \
+    >/dev/null 2>&1
+python3 scripts/web-music-end.py "$work/data/bgm.mid" "$work/bgm-rendered.wav" "$work/bgm.wav"
+lame --quiet --noreplaygain -m m -V 6 "$work/bgm.wav" "$site/data/bgm.mp3"
+
+# The pictures: the splash, the manifest's icons (deflated here: the generator stores its
+# pixels plain) and the scalable icon.
+"$mediagen" --web "$site/images" >&2
+python3 scripts/web-png.py "$site"/images/*.png
+cp "$work/images/icon.svg" "$site/images/"
+
+# The Mincho, cut to the characters of the program's texts and the page's, with its licence
+# and where it comes from.
+python3 scripts/web-font-chars.py . >"$work/characters.txt"
+"$debian_python" scripts/web-font.py "$ipaex" "$work/characters.txt" "$site/fonts/mincho.woff2"
+"$debian_python" - /usr/share/doc/fonts-ipaexfont-mincho/copyright \
+    >"$site/fonts/mincho-LICENSE.txt" <<'PY'
+import sys
+# The licence's text from the Debian copyright file: its stand-alone "License: IPA-1" paragraph,
+# whose lines are indented by one space and whose empty lines are " .".
+paragraphs = open(sys.argv[1], encoding="utf-8").read().split("\n\n")
+text = next(p for p in paragraphs if p.startswith("License: IPA-1\n"))
+for line in text.split("\n")[1:]:
+    print("" if line == " ." else line[1:])
+PY
+font_version=$("$debian_python" -c 'import sys; from fontTools.ttLib import TTFont
+print(TTFont(sys.argv[1])["name"].getDebugName(5))' "$ipaex")
+cat >"$site/fonts/mincho-README.txt" <<EOF
+mincho.woff2 ("Kotonohafuda Mincho") is a Derived Program of IPAex Mincho (IPAex明朝,
+$font_version, ipaexm.ttf, from Debian's package fonts-ipaexfont-mincho), made by cutting it to
+the characters that ことのは札 shows and removing its hinting instructions, and distributed under
+the IPA Font License Agreement v1.0, whose text is in mincho-LICENSE.txt.
+
+The Original Program: https://moji.or.jp/ipafont/ (or Debian's fonts-ipaexfont-mincho). To use it
+in place of this one, put ipaexm.ttf beside this file and name it in the src of the @font-face
+rule of style.css that names mincho.woff2: url("fonts/ipaexm.ttf") format("truetype").
+
+The program that made it is scripts/web-font.py in the source of ことのは札, with fontTools.
+EOF
+
+# The service worker's list of this version's files and the version made from their bytes.
+python3 scripts/web-precache.py "$site" >&2
+
+# Every file readable by all and dated alike, for hosts and archives that keep modes and dates.
+chmod -R u=rwX,go=rX "$site"
+find "$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+if [ "$mode" = --test ]; then
+    (cd build/web/wasm && ctest --output-on-failure -j "$jobs") >&2
+    "$debian_python" tests/web/site_check.py "$site" "$root" >&2
+fi
+
+if [ "$mode" = --check-reproducible ]; then
+    again=$root/build/web-again
+    rm -rf "$again"
+    mkdir -p "$again"
+    git ls-files -z --cached --others --exclude-standard \
+        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
+        | tar -c --null -T - | tar -x -C "$again"
+    other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh 2>/dev/null) \
+        | tail -n 1)
+    if ! diff -r "$site" "$other" >&2; then
+        echo "web.sh: the site built again from a copy of the tree in $again differs" >&2
+        exit 1
+    fi
+    echo "the site built again from a copy of the tree is the same bytes" >&2
+fi
+echo "$site"

@@ -1,0 +1,244 @@
+// Whole games through the page in each engine, as a player plays them: the controls found by
+// role and accessible name. KF_WEB_SITE is the built site's folder; KF_WEB_ENGINES narrows
+// the engines (chromium,firefox,webkit). Each case has a server and a browser profile of its
+// own.
+import assert from 'node:assert/strict';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { engines, launch } from './lib/engines.js';
+import {
+    answerList, answerListFor, foreignRequests, messageBox, playStage, pressOk, quickPerfectScore, stageNames,
+    texts, titleScores, titleShown, worldRecords,
+} from './lib/player.js';
+import { serve, stageTables } from './lib/site.js';
+
+const site = process.env.KF_WEB_SITE;
+if (!site) throw new Error('KF_WEB_SITE: the folder of the built site (bash scripts/web.sh prints it)');
+const chosen = (process.env.KF_WEB_ENGINES ?? engines.join(',')).split(',').filter(Boolean);
+const tables = stageTables();
+const defaults = [10000, 10000, 10000];
+
+// A browser and a server of the case's own; the console must stay free of errors.
+// A case has two minutes at most.
+async function withPage(engine, body, { folder = site, page = '' } = {}) {
+    const server = await serve(folder, page);
+    const s = await launch(engine);
+    let timer;
+    const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
+    });
+    try {
+        await Promise.race([body(s, server), late]);
+        assert.deepEqual(await s.consoleErrors(), [], 'no errors on the console');
+    } finally {
+        await s.close();
+        await server.stop();
+        clearTimeout(timer);
+    }
+}
+
+async function endOfBestGame(s, score) {
+    const end = await messageBox(s, 'ゲームオーバー');
+    assert.equal(end.text, `そこまで！得点= ${score}\n最高得点更新！おめでとう！！`);
+    await pressOk(s, end);
+}
+
+for (const engine of chosen) {
+    describe(engine, { concurrency: 1 }, () => {
+        test('a quick perfect game: the start message, 30 answers, the score, the end message, the answer list; the best kept across a reload', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await s.find('img', 'ことのは札', 10000);
+                await titleShown(s);
+                assert.equal(await s.eval(() => document.title), texts.caption);
+                assert.deepEqual(await titleScores(s), { best: defaults, record: worldRecords });
+
+                const { asked, score } = await playStage(s, 0, tables[0]);
+                assert.equal(score, quickPerfectScore);
+                await endOfBestGame(s, quickPerfectScore);
+                assert.equal(await answerList(s), answerListFor(asked));
+                assert.deepEqual((await titleScores(s)).best, [quickPerfectScore, 10000, 10000]);
+
+                await s.reload();
+                await titleShown(s);
+                assert.deepEqual((await titleScores(s)).best, [quickPerfectScore, 10000, 10000]);
+                assert.deepEqual(await foreignRequests(s), []);
+            });
+        });
+
+        test('damaged storage: the damaged-file message, then the defaults', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                const keys = await s.eval(() => {
+                    const all = Object.keys(localStorage);
+                    for (const k of all) localStorage.setItem(k, 'これはことのは札のデータではない\r\n');
+                    return all;
+                });
+                assert.ok(keys.length > 0, 'the first visit keeps the scores in the storage');
+                await s.reload();
+                const box = await messageBox(s, texts.errorTitle, 20000);
+                assert.equal(box.text, texts.damaged);
+                await pressOk(s, box);
+                await titleShown(s);
+                assert.deepEqual((await titleScores(s)).best, defaults);
+            });
+        });
+
+        test('storage refused: the player is told the scores were not saved, and the game goes on', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.refuseStorage(server.url);
+                await s.goto(server.url);
+                // No file yet: the defaults are saved at once, and cannot be.
+                const first = await messageBox(s, texts.errorTitle, 20000);
+                assert.equal(first.text, texts.notSaved);
+                await pressOk(s, first);
+                await titleShown(s);
+                assert.deepEqual((await titleScores(s)).best, defaults);
+
+                const { asked, score } = await playStage(s, 1, tables[1]);
+                const refused = await messageBox(s, texts.errorTitle);
+                assert.equal(refused.text, texts.notSaved);
+                await pressOk(s, refused);
+                await endOfBestGame(s, score);
+                assert.equal(await answerList(s), answerListFor(asked));
+                assert.equal((await titleScores(s)).best[1], score);
+            });
+        });
+
+        test('a second tab says in one line that the game is open, and changes nothing', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                const kept = await s.eval(() => JSON.stringify({ ...localStorage }));
+
+                await s.openTab(server.url);
+                const alert = await s.find('alert', undefined, 10000);
+                await s.eval(() => new Promise((r) => setTimeout(r, 0)));
+                const line = await s.call(alert, (e) => e.textContent.trim());
+                assert.equal(line, texts.alreadyOpen);
+                // Past the splash's three seconds, still nothing but the line.
+                await s.eval(() => new Promise((r) => setTimeout(r, 4000)));
+                assert.equal(await s.query('button', stageNames[0]), null);
+                assert.equal(await s.query('img', 'ことのは札'), null);
+                assert.equal(await s.eval(() => JSON.stringify({ ...localStorage })), kept);
+                await s.closeTab();
+
+                await s.click(await titleShown(s));
+                await pressOk(s, await messageBox(s, 'ゲームスタート'));
+            });
+        });
+
+        test('with the server gone, a reload plays from the service worker', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                await s.eval(() => navigator.serviceWorker.ready.then(() => true));
+                await server.stop();
+                await s.reload();
+                await titleShown(s);
+                const { asked, score } = await playStage(s, 2, tables[2]);
+                await endOfBestGame(s, score);
+                assert.equal(await answerList(s), answerListFor(asked));
+            });
+        });
+
+        test('leaving mid-game is asked by the browser, and saves nothing; leaving the title is not asked', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                // Eight quick answers: a best of the stage's in the game, not saved.
+                await playStage(s, 0, tables[0], async () => {}, 8);
+                assert.equal(await s.reloadAnswering(false), 'beforeunload');
+                const number = await s.find('status', '問題番号');
+                assert.equal(await s.call(number, (e) => e.textContent), '9問目', 'the game goes on');
+                assert.equal(await s.reloadAnswering(true), 'beforeunload');
+                await titleShown(s);
+                assert.deepEqual((await titleScores(s)).best, defaults);
+                assert.equal(await s.reloadAnswering(true), null);
+                await titleShown(s);
+            });
+        });
+
+        test('installable: the manifest, its icons, and the browser\'s own verdict where it gives one', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                await titleShown(s);
+                const manifest = await s.eval(async () => {
+                    const url = new URL(document.querySelector('link[rel="manifest"]').getAttribute('href'), location.href);
+                    const m = await (await fetch(url)).json();
+                    const icons = await Promise.all((m.icons ?? []).map(async (i) => {
+                        const r = await fetch(new URL(i.src, url));
+                        return { sizes: i.sizes, ok: r.ok, type: r.headers.get('content-type') };
+                    }));
+                    return { name: m.name, lang: m.lang, display: m.display, icons };
+                });
+                assert.equal(manifest.name, 'ことのは札');
+                assert.equal(manifest.lang, 'ja');
+                assert.equal(manifest.display, 'standalone');
+                for (const size of ['192x192', '512x512'])
+                    assert.ok(manifest.icons.some((i) => i.sizes?.split(' ').includes(size)), `an icon of ${size}`);
+                assert.ok(manifest.icons.every((i) => i.ok && /^image\//.test(i.type)), JSON.stringify(manifest.icons));
+                await s.eval(() => navigator.serviceWorker.ready.then(() => true));
+                const errors = await s.installabilityErrors();
+                if (errors !== null) assert.deepEqual(errors, []);
+            });
+        });
+
+        test('a new version replaces the old whole at a later visit', async () => {
+            const folder = mkdtempSync(path.join(os.tmpdir(), 'kf-web-version-'));
+            cpSync(site, folder, { recursive: true });
+            // What the page's document and its style sheet say of their version.
+            const versionShown = (s) => s.eval(async () => [
+                new XMLSerializer().serializeToString(document).includes('version two'),
+                (await (await fetch('style.css')).text()).includes('version two'),
+            ]);
+            try {
+                await withPage(engine, async (s, server) => {
+                    await s.goto(server.url);
+                    await titleShown(s);
+                    await s.eval(() => navigator.serviceWorker.ready.then(() => true));
+                    // The next version on the server: two files and the worker's version.
+                    appendFileSync(path.join(folder, 'index.html'), '<!-- version two -->\n');
+                    appendFileSync(path.join(folder, 'style.css'), '/* version two */\n');
+                    const worker = path.join(folder, 'sw.js');
+                    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-two"'));
+
+                    await s.reload();
+                    await titleShown(s);
+                    assert.deepEqual(await versionShown(s), [false, false], 'the open visit keeps its version');
+                    // Later visits: the new version once its worker is in charge, never a mix.
+                    let shown;
+                    for (let visit = 0; visit < 5; ++visit) {
+                        await s.goto('about:blank');
+                        await s.goto(server.url);
+                        await titleShown(s);
+                        shown = await versionShown(s);
+                        assert.equal(shown[0], shown[1], 'one version\'s files');
+                        if (shown[0]) break;
+                    }
+                    assert.deepEqual(shown, [true, true], 'the new version came');
+                }, { folder });
+            } finally {
+                rmSync(folder, { recursive: true, force: true });
+            }
+        });
+
+        test('from a sub-folder of a site, asking nothing outside it', async () => {
+            const parent = mkdtempSync(path.join(os.tmpdir(), 'kf-web-parent-'));
+            symlinkSync(path.resolve(site), path.join(parent, 'site'));
+            try {
+                await withPage(engine, async (s, server) => {
+                    await s.goto(server.url);
+                    await titleShown(s);
+                    assert.deepEqual(await foreignRequests(s), []);
+                    assert.deepEqual(server.requests.filter((r) => !r.startsWith('/site/')), []);
+                }, { folder: parent, page: 'site/' });
+            } finally {
+                rmSync(parent, { recursive: true, force: true });
+            }
+        });
+    });
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The browser tests: whole games through the page in Chromium, Firefox ESR and WebKitGTK.
+#   bash tests/web/run.sh [SITE] [ENGINE,...]
+# SITE is the built site's folder (by default built now with scripts/web.sh); the engines
+# default to all three. Each case serves the site on a port of its own, with a browser
+# profile of its own (WebKit on an X server of its own), so runs never meet.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+
+site=${1:-}
+if [ -z "$site" ]; then
+    site=$(bash "$repo/scripts/web.sh" | tail -n 1)
+fi
+site=$(cd "$site" && pwd)
+[ -f "$site/index.html" ] || { echo "no index.html in $site" >&2; exit 1; }
+
+for tool in node npm python3 chromium firefox-esr WebKitWebDriver Xvfb; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/setup-debian.sh --web" >&2; exit 1; }
+done
+
+bash "$here/npm-ci.sh"
+
+cd "$here"
+KF_WEB_SITE=$site KF_WEB_ENGINES=${2:-chromium,firefox,webkit} \
+    node --test --test-concurrency=1 --test-reporter=spec play.test.js
