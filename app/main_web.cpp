@@ -18,10 +18,11 @@ namespace {
 // The one value of the site's storage that holds the score file's bytes.
 constexpr const char* kScoreKey = "kotonohafuda.score";
 
-// The score file's very bytes, in the browser's storage: a write the browser refuses is a
-// save that failed, storage the page may not read a file that cannot be read, and a value
-// that holds no bytes a damaged file. A save writes one value in one step and leaves nothing
-// behind.
+// The score file's very bytes, in the browser's storage: a value that holds no bytes is a
+// damaged file; storage the page may not use at all (turned off, blocked) keeps no file, so
+// the game starts from the defaults and the first save tells the player that the scores could
+// not be saved, as a write the browser refuses does. A save writes one value in one step and
+// leaves nothing behind.
 ScoreFile ScoreFileInStorage()
 {
     return {
@@ -33,9 +34,9 @@ ScoreFile ScoreFileInStorage()
                     return ScoreFileContents { ScoreFileContents::Found::Bytes,
                         std::move(value.bytes) };
                 case platform::StoredValue::Found::Missing:
+                case platform::StoredValue::Found::Refused:
                     return ScoreFileContents { ScoreFileContents::Found::Missing, {} };
                 case platform::StoredValue::Found::Unreadable:
-                case platform::StoredValue::Found::Refused:
                     break;
                 }
                 return ScoreFileContents { ScoreFileContents::Found::Unreadable, {} };

@@ -3,10 +3,9 @@
 
 The site ships only these glyphs of IPAex Mincho (scripts/web.sh), so the list is read from the
 sources themselves and a new text is picked up by the next build: every string literal of the
-C++ in core/ and screens/ (the stage tables, the messages, the windows' texts), every character
-of the page's own files that is not plain ASCII markup (page/site: its texts in Japanese), and
-the figures and signs that numbers are shown with. Plain-ASCII characters of the page's files
-are taken from its texts only where they sit inside a string or between tags.
+C++ in core/, screens/ and page/wasm/ (the stage tables, the messages, the windows' texts), every
+character beyond ASCII of the page's own files (page/site), and their ASCII where it stands
+between tags or inside a string, and the figures and signs that numbers are shown with.
 
     scripts/web-font-chars.py ROOT
 """
@@ -47,7 +46,7 @@ def page_texts(text):
 
 def characters(root):
     chars = set(NUMBERS)
-    for folder in ("core", "screens"):
+    for folder in ("core", "screens", "page/wasm"):
         for source in sorted((root / folder).glob("*.[ch]*")):
             for literal in cpp_literals(source.read_text(encoding="utf-8")):
                 chars.update(literal)

@@ -9,7 +9,9 @@
 #
 #   scripts/web.sh                          build the site
 #   scripts/web.sh --test                   also run core's and the media's unit tests compiled
-#                                           to WebAssembly under node (ctest in build/web/wasm)
+#                                           to WebAssembly under node and the layer check
+#                                           (ctest in build/web/wasm), and check the site
+#                                           (tests/web/site_check.py)
 #   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
 #                                           another folder, with another time zone and umask:
 #                                           every file must be the same bytes
@@ -64,11 +66,14 @@ fi
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
 
 # The sounds, and the music: browsers play no MIDI, so the tune is rendered as the Linux game
-# plays it and kept as MP3 (every engine and Safari play it). Mono halves it; the tune's pan is
-# slight. No ID3 tag, so no date; the LAME tag stays, which tells players the encoder's delay.
+# plays it, cut where the MIDI file ends (as the desktop's sequencer stops there) and kept as
+# MP3 (every engine and Safari play it). Mono halves it; the tune's pan is slight. No ID3 tag,
+# so no date; the LAME tag stays, which tells players the encoder's delay.
 "$mediagen" "$work/data" "$work/images" >&2
 cp "$work/data/pi002.wav" "$work/data/pi003.wav" "$site/data/"
-fluidsynth -ni -F "$work/bgm.wav" -r 44100 "$soundfont" "$work/data/bgm.mid" >/dev/null 2>&1
+fluidsynth -ni -F "$work/bgm-rendered.wav" -r 44100 "$soundfont" "$work/data/bgm.mid" \
+    >/dev/null 2>&1
+python3 scripts/web-music-end.py "$work/data/bgm.mid" "$work/bgm-rendered.wav" "$work/bgm.wav"
 lame --quiet --noreplaygain -m m -V 6 "$work/bgm.wav" "$site/data/bgm.mp3"
 
 # The pictures: the splash, the manifest's icons (deflated here: the generator stores its
@@ -115,6 +120,7 @@ find "$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 if [ "$mode" = --test ]; then
     (cd build/web/wasm && ctest --output-on-failure -j "$jobs") >&2
+    "$debian_python" tests/web/site_check.py "$site" "$root" >&2
 fi
 
 if [ "$mode" = --check-reproducible ]; then

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 using Bytes = std::vector<std::uint8_t>;
 
@@ -537,8 +539,9 @@ TEST(MediaGenerator, OutputIsTheSameOnEveryRun)
 // the circle a launcher may cut it to, and the splash as the very pixels of the bitmap.
 TEST(MediaGenerator, WebPicturesAreTheManifestsIconsAndTheSplashAsAPng)
 {
-    const std::filesystem::path dir
-        = std::filesystem::path(::testing::TempDir()) / "kf_mediagen_web";
+    // A folder of this run's own: another build's tests may run beside these.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir())
+        / ("kf_mediagen_web-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const std::string command
         = std::string("\"") + KF_MEDIAGEN + "\" --web \"" + dir.string() + "\"";

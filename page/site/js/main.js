@@ -1,9 +1,9 @@
-// The page's start: one game at a time (Web Locks), the game's module with the page's windows
-// and sound, then the splash. The service worker keeps this version's files for offline play.
+// The page's start: one game at a time (Web Locks), the game's module with the page's windows,
+// then the splash. Once the title is up, the sound engine and the service worker, which keeps
+// this version's files for offline play.
 
 import createGame from '../kotonohafuda.js';
 import { createPage } from './page.js';
-import { createSound } from './sound.js';
 
 // The lock is held as long as the page lives; a second tab or window of the site finds it
 // taken. The scores are kept per site (localStorage), so one lock per site is enough. A
@@ -20,20 +20,16 @@ function firstCopy() {
     });
 }
 
-// After the page has loaded, so that it does not compete with the first visit's files. A page
-// whose worker cannot be registered (a file:// page, a browser without them) plays online.
-function keepForOffline() {
-    if (!('serviceWorker' in navigator)) return;
-    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register, { once: true });
+// What the first visit need not wait for, once the title is up: the sound engine (the game
+// plays silently until it has come, as it does without audio) and the worker, which fetches
+// every file of this version, the music too. A page whose worker cannot be registered (a
+// file:// page, a browser without them) plays online.
+function afterTitle() {
+    import('./sound.js').then(({ createSound }) => (game.sound = createSound())).catch(() => {});
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
-const page = createPage();
-const [alone, game] = await Promise.all([
-    firstCopy(),
-    createGame({ page, sound: createSound() }),
-]);
+const page = createPage({ titleReady: afterTitle });
+const [alone, game] = await Promise.all([firstCopy(), createGame({ page })]);
 page.attach(game);
 page.begin(!alone);
-if (alone) keepForOffline();

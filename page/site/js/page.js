@@ -51,7 +51,8 @@ class Timer {
     }
 }
 
-export function createPage() {
+// `titleReady` is called once, when the title window has first filled itself.
+export function createPage({ titleReady } = {}) {
     let game = null; // the module, once made
     let texts = null;
     let ended = false;
@@ -82,7 +83,7 @@ export function createPage() {
     for (let i = 0; i < 3; i++) {
         $(`cmdLevel${i}`).addEventListener('click', () => {
             // Browsers start sound only in a gesture: this click is the one that starts it.
-            game.sound.unlock();
+            if (game.sound) game.sound.unlock();
             if (!waiting) game.stageChosen(i);
         });
     }
@@ -139,6 +140,8 @@ export function createPage() {
             $(`lblBestScore${i}`).textContent = filled.best[i];
             $(`lblWorldScore${i}`).textContent = filled.record[i];
         }
+        if (titleReady) titleReady();
+        titleReady = null;
     }
 
     // The browser's own question, only while a game is being played: nothing is saved on

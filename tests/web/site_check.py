@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Checks the site scripts/web.sh built: every file the page and its service worker count on is
+there and of its kind, the service worker lists exactly the site's files, the Mincho has every
+character the program shows and none of the original font's names, the music ends where its
+tune does, and no file carries the folder it was built in.
+
+    tests/web/site_check.py SITE SOURCE-DIR
+Debian's python3 (fontTools).
+"""
+import json
+import pathlib
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+from fontTools.ttLib import TTFont
+
+site, source = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
+for required in (
+    "kotonohafuda.js",
+    "kotonohafuda.wasm",
+    "data/pi002.wav",
+    "data/pi003.wav",
+    "data/bgm.mp3",
+    "images/splash.png",
+    "images/icon.svg",
+    "fonts/mincho.woff2",
+    "fonts/mincho-LICENSE.txt",
+):
+    check(required in files, f"{required} is missing")
+
+# The pictures, by their PNG headers.
+for name, size in (
+    ("images/splash.png", (96, 128)),
+    ("images/icon-192.png", (192, 192)),
+    ("images/icon-512.png", (512, 512)),
+    ("images/icon-maskable-512.png", (512, 512)),
+):
+    data = (site / name).read_bytes() if (site / name).exists() else b""
+    if check(data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", f"{name} is no PNG"):
+        check(struct.unpack(">II", data[16:24]) == size, f"{name} is not {size[0]} x {size[1]}")
+
+# The service worker keeps every file of one version and nothing else.
+worker = site / "sw.js"
+if worker.exists():
+    text = worker.read_text(encoding="utf-8")
+    check("@KF_" not in text, "sw.js still holds a placeholder")
+    listed = [json.loads(m) for m in re.findall(r'\[\s*"[^\]]*\]', text)]
+    check(
+        [f for f in files if f != "sw.js"] in listed,
+        "sw.js does not list exactly the site's files",
+    )
+    check(re.search(r'"[0-9a-f]{16}"', text), "sw.js holds no version")
+
+# The Mincho: every character the program and the page show, under a name of its own.
+characters = subprocess.run(
+    [sys.executable, source / "scripts" / "web-font-chars.py", source],
+    check=True,
+    capture_output=True,
+    text=True,
+).stdout.rstrip("\n")
+font = TTFont(site / "fonts" / "mincho.woff2")
+cmap = {chr(code) for code in font.getBestCmap()}
+missing = "".join(sorted(set(characters) - cmap))
+check(not missing, f"the Mincho lacks {missing}")
+for record in font["name"].names:
+    if record.nameID in (1, 3, 4, 6, 16, 17, 18, 21, 22):
+        check("IPA" not in str(record), f"the Mincho is named after the original: {record}")
+
+# The music: an MP3 without an ID3 tag (no date in it), about a minute, and cut where the tune
+# ends rather than after the seconds of reverb that the synthesiser renders.
+mp3 = (site / "data" / "bgm.mp3").read_bytes()
+check(mp3[:3] != b"ID3" and mp3[0] == 0xFF and mp3[1] & 0xE0 == 0xE0, "bgm.mp3 starts with no frame")
+with tempfile.TemporaryDirectory() as scratch:
+    decoded = pathlib.Path(scratch) / "bgm.wav"
+    subprocess.run(["lame", "--quiet", "--decode", site / "data" / "bgm.mp3", decoded], check=True)
+    with wave.open(str(decoded)) as music:
+        seconds = music.getnframes() / music.getframerate()
+check(55.0 <= seconds <= 62.0, f"bgm.mp3 lasts {seconds:.2f} s")
+
+# No file names the folder it was built in.
+for name in files:
+    data = (site / name).read_bytes()
+    check(str(source).encode() not in data, f"{name} holds the source folder {source}")
+
+for failure in failures:
+    print("site check:", failure, file=sys.stderr)
+sys.exit(1 if failures else 0)
