@@ -53,7 +53,7 @@ cat <<NOTES
 
 The site is served by python3 -m http.server, which compresses nothing: the bytes are those
 of the files. "Before the title" counts every response finished before the title's first
-stage button is found, the service worker's too. Lighthouse short of full marks on:
+stage button is drawn, the service worker's too. Lighthouse short of full marks on:
 $(field lighthouse_short_of_full_marks). Files before the title (the page's own):
 $(field page_files_before_title | tr ',' '\n' | sed 's/^/  /')
 NOTES

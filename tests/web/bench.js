@@ -48,11 +48,24 @@ try {
     const console_ = [];
     page.on('console', (m) => m.type() === 'error' && console_.push(m.text()));
 
+    // The splash's and the title's moments, to a frame: the first frame that shows the
+    // splash's picture, and the first that shows the title's first stage button.
+    await page.evaluateOnNewDocument(() => {
+        const drawn = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+        const look = () => {
+            const now = performance.now();
+            if ([...document.querySelectorAll('img')].some((i) => i.alt === 'ことのは札' && i.complete && drawn(i)))
+                window.__kfSplashAt ??= now;
+            if ([...document.querySelectorAll('button')].some((b) => b.textContent.trim() === '初級' && drawn(b)))
+                window.__kfTitleAt = now;
+            else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+    });
     await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-    await page.waitForSelector('::-p-aria([name="ことのは札"][role="image"]), ::-p-aria([name="ことのは札"][role="img"])', { timeout: 20000 });
-    const splash = await page.evaluate(() => performance.now());
+    await page.waitForSelector('::-p-aria([name="ことのは札"][role="image"])', { timeout: 20000 });
     await page.waitForSelector('::-p-aria([name="初級"][role="button"])', { timeout: 20000 });
-    const title = await page.evaluate(() => performance.now());
+    const [splash, title] = await page.evaluate(() => [window.__kfSplashAt, window.__kfTitleAt]);
     const titleWall = await page.evaluate((t) => performance.timeOrigin + t, title);
     // The page's own resource timings say what came before the title.
     const own = await page.evaluate((until) => [
