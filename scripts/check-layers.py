@@ -24,19 +24,20 @@ import shutil
 import sys
 import tempfile
 
-# Each layer's folder, the folder of the headers it shows to the layers that use it (its own
+# Each layer's folder, the folders of the headers it shows to the layers that use it (its own
 # files see all of it), and the layers it may use: DESIGN.md's table. The web edition's page
 # (page/wasm) implements core's views and reaches the media's sound.
 LAYERS = {
-    "core": ("core", set()),
-    "platform": ("platform", set()),
-    "platform/sound": ("platform/sound/include", {"platform/winmm_standin"}),
-    "platform/winmm_standin": ("platform/winmm_standin/include", {"platform/sound", "platform"}),
-    "media": ("media", {"platform/sound"}),
-    "screens": ("screens", {"core", "media"}),
-    "page/wasm": ("page/wasm", {"core", "media"}),
+    "core": (("core",), set()),
+    "platform": (("platform",), set()),
+    # The sound services' interface, and the MCI command reader the stand-in shares.
+    "platform/sound": (("platform/sound/include", "platform/sound/mci"), {"platform/winmm_standin"}),
+    "platform/winmm_standin": (("platform/winmm_standin/include",), {"platform/sound", "platform"}),
+    "media": (("media",), {"platform/sound"}),
+    "screens": (("screens",), {"core", "media"}),
+    "page/wasm": (("page/wasm",), {"core", "media"}),
     "app": (
-        "app",
+        ("app",),
         {
             "core",
             "platform",
@@ -47,7 +48,7 @@ LAYERS = {
             "page/wasm",
         },
     ),
-    "tools": ("tools", set()),
+    "tools": (("tools",), set()),
 }
 # The layers whose targets take a system library's headers: Qt, and SDL for the stand-in.
 SYSTEM_HEADERS = {"screens", "app", "platform/winmm_standin"}
@@ -72,7 +73,8 @@ def may_reach(user, relative):
     if target is None or target == user:
         return True
     shown, _ = LAYERS[target]
-    return target in LAYERS[user][1] and (relative == shown or relative.startswith(shown + "/"))
+    return target in LAYERS[user][1] and any(
+        relative == folder or relative.startswith(folder + "/") for folder in shown)
 
 
 def sources(root):

@@ -49,6 +49,11 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests' drivers come from npm. Some builds of node (NodeSource's) bring their own
+# npm and refuse Debian's; Debian's own node needs Debian's npm.
+if [[ " $* " == *" --web "* ]] && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

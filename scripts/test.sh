@@ -2,12 +2,14 @@
 # Sets up a Debian 12 machine, checks the formatting, builds with warnings as errors and with
 # AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, checks
 # the Debian package, builds the Windows zip and runs its tests and the zipped program under
-# wine, and runs every test headless.
+# wine, builds the web edition (twice, from two folders: the same bytes) and runs its unit
+# tests under node and whole games in Chromium, Firefox ESR and WebKitGTK, and runs every
+# test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh --web
 
-find app bench core fuzz media platform screens tests tools -name '*.cpp' -o -name '*.h' \
+find app bench core fuzz media page platform screens tests tools -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
@@ -27,6 +29,13 @@ bash scripts/check-package.sh --quick
 # The Windows program from the same source: the first run on a machine also builds Qt for
 # Windows into a cache outside the clone (see scripts/windows-qt.sh); later runs reuse it.
 bash scripts/windows.sh --test
+
+# The web edition: core's and the media's tests compiled to WebAssembly under node, the site
+# checked and built again from a copy of the tree (the same bytes), then whole games through
+# the page in the three browser engines (about five minutes).
+bash scripts/web.sh --test >/dev/null
+site=$(bash scripts/web.sh --check-reproducible | tail -n 1)
+bash tests/web/run.sh "$site"
 
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
