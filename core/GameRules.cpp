@@ -35,6 +35,18 @@ std::string ProgramCaption()
     return std::string("ことのは札 Ver") + kVersion;
 }
 
+int IntervalOf(GameTimer timer)
+{
+    switch (timer) {
+    case GameTimer::Pass:
+        return 5000;
+    case GameTimer::Bonus:
+    case GameTimer::BgmCheck:
+        break;
+    }
+    return 1000;
+}
+
 std::int32_t AnswerGain(std::int32_t elapsedTenths, std::int16_t combo)
 {
     std::int32_t base = kBasePoints;

@@ -25,6 +25,9 @@ std::string ProgramCaption();
 enum class GameText { Caption, Level, Shutsudai, Yomi, HiScore, Score, Bonus };
 // The game window's timers that the rules start and stop.
 enum class GameTimer { Pass, Bonus, BgmCheck };
+// Each one's interval in milliseconds: the pass window of five seconds, the gain shown for one,
+// the music checked once a second.
+int IntervalOf(GameTimer timer);
 
 // What the game window does on behalf of the rules. Media names are relative to the
 // program's folder ("data\\pi002.wav"); an empty music name stops the music.

@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <string>
 
+// How long the splash stays up, and how long each window waits after it opens before it fills
+// itself, so that it is on screen first (its TimerInit), in milliseconds.
+inline constexpr int kSplashMs = 3000;
+inline constexpr int kFillDelayMs = 50;
+
 // The windows that follow each other. The answer list and the message boxes are modal within
 // the game and belong to GameRules.
 enum class FlowWindow { Splash, Title, Game };

@@ -1,6 +1,7 @@
 #include "frmAnswer.h"
 
 #include "AnswerList.h"
+#include "ProgramFlow.h"
 #include "Style.h"
 #include "WindowTexts.h"
 #include "WordList.h"
@@ -33,7 +34,7 @@ frmAnswer::frmAnswer(QWidget* owner, const WordList& words)
     connect(cmdTitle, &QPushButton::clicked, this, &frmAnswer::cmdTitle_Click);
     setTabOrder(txtAnswer, cmdTitle);
 
-    TimerInit.setInterval(50);
+    TimerInit.setInterval(kFillDelayMs);
     TimerInit.setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmAnswer::TimerInit_Timer);
     Form_Load();

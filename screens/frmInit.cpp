@@ -20,7 +20,7 @@ frmInit::frmInit(Context& context, QWidget* parent)
     setPalette(grey);
     setAutoFillBackground(true);
 
-    Timer1.setInterval(3000);
+    Timer1.setInterval(kSplashMs);
     // Qt's default coarse timer may tick up to 5 % early; the player sees every timer here.
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmInit::Timer1_Timer);

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "Context.h"
+#include "ProgramFlow.h"
 #include "Style.h"
 #include "WindowFlow.h"
 #include "WindowSystem.h"
@@ -67,10 +68,10 @@ frmMain::frmMain(Context& context, QWidget* parent)
         setTabOrder(cmdKanji[i - 1], cmdKanji[i]);
     setTabOrder(cmdKanji.back(), cmdPass);
 
-    TimerInit.setInterval(50);
-    TimerPass.setInterval(5000);
-    TimerBonus.setInterval(1000);
-    BGM_Check.setInterval(1000);
+    TimerInit.setInterval(kFillDelayMs);
+    TimerPass.setInterval(IntervalOf(GameTimer::Pass));
+    TimerBonus.setInterval(IntervalOf(GameTimer::Bonus));
+    BGM_Check.setInterval(IntervalOf(GameTimer::BgmCheck));
     // Qt's default coarse timer may tick up to 5 % early: the pass window would close a
     // quarter-second before its five seconds are up.
     for (QTimer* timer : { &TimerInit, &TimerPass, &TimerBonus, &BGM_Check })

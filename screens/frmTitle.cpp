@@ -53,7 +53,7 @@ frmTitle::frmTitle(Context& context, QWidget* parent)
         Qt::AlignHCenter, ui::Mincho(15.75), false);
 
     // Running when the window loads, so that the fill comes about 50 ms after it opens.
-    TimerInit.setInterval(50);
+    TimerInit.setInterval(kFillDelayMs);
     TimerInit.setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);
     Form_Load();

@@ -11,7 +11,7 @@ A target that cannot see a layer's headers cannot include them by name, but a re
   include folders and link the targets of the layers it may use, and of no other; only the
   layers that take a system library (Qt, SDL) have include folders outside the tree.
 
-    scripts/check-layers.py [--build BUILD-DIR] [SOURCE-DIR]
+    scripts/check-layers.py [--build BUILD-DIR [--cmake CMAKE]] [SOURCE-DIR]
     scripts/check-layers.py --self-test        plants bad includes and targets in a copy
 
 The tests, fuzz checks and benchmarks may use every layer and are not checked.
@@ -21,6 +21,7 @@ import json
 import pathlib
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -155,13 +156,17 @@ def check_targets(targets, root, build):
     return problems
 
 
-def targets_from_build(build):
+def targets_from_build(build, cmake):
     """The targets of a configured build, read from CMake's file API (the build asks for the
-    code model: see the top-level CMakeLists.txt)."""
+    code model: see the top-level CMakeLists.txt). CMake reads the question before it
+    configures, so a build configured once has no answer yet: it is configured again here."""
     reply = pathlib.Path(build) / ".cmake" / "api" / "v1" / "reply"
     indexes = sorted(reply.glob("index-*.json"))
     if not indexes:
-        sys.exit(f"check-layers: no code model in {reply}: configure the build again")
+        subprocess.run([cmake, str(build)], check=True, stdout=subprocess.DEVNULL)
+        indexes = sorted(reply.glob("index-*.json"))
+    if not indexes:
+        sys.exit(f"check-layers: no code model in {reply}")
     index = json.loads(indexes[-1].read_text())
     model_file = next(o["jsonFile"] for o in index["objects"] if o["kind"] == "codemodel")
     model = json.loads((reply / model_file).read_text())
@@ -251,6 +256,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("source", nargs="?", default=pathlib.Path(__file__).resolve().parent.parent)
     parser.add_argument("--build")
+    parser.add_argument("--cmake", default="cmake", help="the cmake that configured the build")
     parser.add_argument("--self-test", action="store_true")
     arguments = parser.parse_args()
     if arguments.self_test:
@@ -258,7 +264,7 @@ def main():
     root = pathlib.Path(arguments.source)
     problems = check_sources(root)
     if arguments.build:
-        problems += check_targets(targets_from_build(arguments.build), root, arguments.build)
+        problems += check_targets(targets_from_build(arguments.build, arguments.cmake), root, arguments.build)
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0

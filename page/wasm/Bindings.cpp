@@ -13,6 +13,7 @@
 #include "PageViews.h"
 #include "ProgramFlow.h"
 #include "WindowTexts.h"
+#include "WordList.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
@@ -119,6 +120,16 @@ val FixedTexts()
     return texts;
 }
 
+// The windows' own timings and the board's size, as the desktop's windows take them.
+val Timings()
+{
+    val timings = val::object();
+    timings.set("splashMs", kSplashMs);
+    timings.set("fillDelayMs", kFillDelayMs);
+    timings.set("boardSize", kBoardSize);
+    return timings;
+}
+
 // The title window's texts once it has filled itself.
 val FilledTitleTexts()
 {
@@ -192,5 +203,6 @@ EMSCRIPTEN_BINDINGS(kotonohafuda_page)
     emscripten::function("start", &Start);
     emscripten::function("stageChosen", &StageChosen);
     emscripten::function("texts", &FixedTexts);
+    emscripten::function("timings", &Timings);
     emscripten::function("titleTexts", &FilledTitleTexts);
 }

@@ -43,20 +43,6 @@ namespace page {
 
 namespace {
 
-// The game window's timers run as frmMain's do: the pass window of five seconds, the gain
-// shown for a second, the music checked once a second.
-int IntervalOf(GameTimer timer)
-{
-    switch (timer) {
-    case GameTimer::Pass:
-        return 5000;
-    case GameTimer::Bonus:
-    case GameTimer::BgmCheck:
-        break;
-    }
-    return 1000;
-}
-
 // A text box has one kind of line break: the page shows LF where the program's texts have
 // CR LF, as the desktop's windows do.
 std::string WithLineBreaks(std::string text)

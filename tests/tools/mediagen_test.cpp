@@ -585,7 +585,8 @@ TEST(MediaGenerator, WebPicturesAreTheManifestsIconsAndTheSplashAsAPng)
     const Bytes bmp = readFile(KF_SPLASH_BMP);
     const Bytes png = storedPngRows(readFile(dir / "splash.png"), 96, 128);
     ASSERT_EQ(png.size(), 128u * (1 + 96 * 4));
-    const std::size_t pixels = bmp[10] | bmp[11] << 8 | bmp[12] << 16;
+    const std::size_t pixels
+        = std::size_t { bmp[10] } | std::size_t { bmp[11] } << 8 | std::size_t { bmp[12] } << 16;
     std::size_t differ = 0;
     for (std::size_t y = 0; y < 128; ++y) {
         for (std::size_t x = 0; x < 96; ++x) {

@@ -10,10 +10,6 @@ const $ = (id) => document.getElementById(id);
 const WINDOWS = ['splash', 'title', 'game'];
 const GAME_TEXTS = [null, 'lblLevel', 'lblShutsudai', 'lblYomi', 'lblHiScore', 'lblScore', 'lblBonus'];
 
-// How long the splash stays, and how long a window waits after it opens before it fills
-// itself (its TimerInit): the desktop's windows' own timings.
-const SPLASH_MS = 3000;
-const FILL_MS = 50;
 // A font that has not come by the end of the splash is waited for this much longer at most.
 const FONT_WAIT_MS = 5000;
 
@@ -71,14 +67,10 @@ export function createPage({ titleReady } = {}) {
         }
     }
 
+    // The board's buttons, made once the module tells how many; and the windows' own timings
+    // (the splash's stay, each window's wait before it fills itself), as the desktop's.
     const board = [];
-    for (let i = 0; i < 36; i++) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.addEventListener('click', () => call('kf_answer_clicked', i));
-        board.push(button);
-    }
-    $('board').append(...board);
+    let timings = null;
     $('cmdPass').addEventListener('click', () => call('kf_pass_clicked'));
     for (let i = 0; i < 3; i++) {
         $(`cmdLevel${i}`).addEventListener('click', () => {
@@ -161,6 +153,14 @@ export function createPage({ titleReady } = {}) {
         attach(module) {
             game = module;
             texts = game.texts();
+            timings = game.timings();
+            for (let i = 0; i < timings.boardSize; i++) {
+                const button = document.createElement('button');
+                button.type = 'button';
+                button.addEventListener('click', () => call('kf_answer_clicked', i));
+                board.push(button);
+            }
+            $('board').append(...board);
             $('splash-picture').alt = texts.title;
             $('lblTitle').textContent = texts.title;
             $('title-prompt').textContent = texts.chooseStage;
@@ -179,7 +179,7 @@ export function createPage({ titleReady } = {}) {
             game.start(anotherCopyOpen);
             if (ended) return;
             this.show(0);
-            splashTimer.start(SPLASH_MS);
+            splashTimer.start(timings.splashMs);
         },
 
         // ---- FlowView ----
@@ -194,7 +194,7 @@ export function createPage({ titleReady } = {}) {
                     $(`lblWorldScore${i}`).textContent = texts.worldRecordHeading;
                 }
                 $('cmdLevel0').focus();
-                titleFill.start(FILL_MS);
+                titleFill.start(timings.fillDelayMs);
             } else if (name === 'game') {
                 // A new game window, as the desktop makes one: empty until its rules deal.
                 board.forEach((button) => (button.textContent = ''));
@@ -202,7 +202,7 @@ export function createPage({ titleReady } = {}) {
                 $('cmdPass').disabled = false;
                 midGame(true);
                 board[0].focus();
-                gameStart.start(FILL_MS);
+                gameStart.start(timings.fillDelayMs);
             }
         },
         close(window) {
@@ -257,7 +257,7 @@ export function createPage({ titleReady } = {}) {
         },
         showAnswerList(text) {
             midGame(false); // the game is over: nothing is lost by leaving now
-            return showAnswerList(text, FILL_MS);
+            return showAnswerList(text, timings.fillDelayMs);
         },
     };
 }
