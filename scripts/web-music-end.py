@@ -15,6 +15,18 @@ import wave
 FADE_SECONDS = 0.02
 
 
+def read_number(data, i):
+    """A variable-length number at `i` (seven bits a byte, the high bit set on all but the
+    last), and where it ends."""
+    number = 0
+    while True:
+        byte = data[i]
+        i += 1
+        number = number << 7 | byte & 0x7F
+        if not byte & 0x80:
+            return number, i
+
+
 def end_seconds(midi):
     """The time of the last end of track, through the tempo changes of every track."""
     if midi[:4] != b"MThd":
@@ -32,40 +44,21 @@ def end_seconds(midi):
             continue
         i, tick, status = 0, 0, 0
         while i < len(track):
-            delta = 0
-            while True:
-                byte = track[i]
-                i += 1
-                delta = delta << 7 | byte & 0x7F
-                if not byte & 0x80:
-                    break
+            delta, i = read_number(track, i)
             tick += delta
             if track[i] & 0x80:
                 status = track[i]
                 i += 1
             if status == 0xFF:
                 meta = track[i]
-                size = 0
-                i += 1
-                while True:
-                    byte = track[i]
-                    i += 1
-                    size = size << 7 | byte & 0x7F
-                    if not byte & 0x80:
-                        break
+                size, i = read_number(track, i + 1)
                 if meta == 0x51:
                     tempos.append((tick, int.from_bytes(track[i : i + 3], "big")))
                 if meta == 0x2F:
                     ends.append(tick)
                 i += size
             elif status in (0xF0, 0xF7):
-                size = 0
-                while True:
-                    byte = track[i]
-                    i += 1
-                    size = size << 7 | byte & 0x7F
-                    if not byte & 0x80:
-                        break
+                size, i = read_number(track, i)
                 i += size
             else:
                 i += 1 if status & 0xF0 in (0xC0, 0xD0) else 2
