@@ -6,6 +6,11 @@
 const VERSION = "@KF_VERSION@";
 const FILES = ["@KF_FILES@"];
 const CACHE = `kotonohafuda-${VERSION}`;
+// Which version's files each open page was served. A page is served its own version's files to
+// its end, even when a newer worker takes over while it is open (a browser may hand a page to
+// the new worker when its navigation meets the new one's activation); so this record is kept
+// apart from every version's own cache, where every worker can read it.
+const PAGES = 'kotonohafuda:pages';
 
 // A new version is kept whole before it takes over: a file that cannot be fetched fails the
 // install, and the old version goes on serving.
@@ -16,24 +21,48 @@ self.addEventListener('install', (event) => {
     );
 });
 
-// Once this version is in charge, every other version's cache goes. A page already open keeps
-// the files it has; the next visit takes the new version (no skipWaiting, no claim: a page
-// never runs two versions' files).
+const pageRecord = (clientId) => new Request(`kotonohafuda-page/${encodeURIComponent(clientId)}`);
+
+// Once this version is in charge, the versions no open page uses go, and so do the records of
+// pages that are closed. No skipWaiting, no claim: a page open now keeps the files it has; the
+// next visit takes the new version.
 self.addEventListener('activate', (event) => {
-    event.waitUntil(
-        caches.keys().then((names) => Promise.all(
-            names.filter((name) => name.startsWith('kotonohafuda-') && name !== CACHE)
-                .map((name) => caches.delete(name)))),
-    );
+    event.waitUntil((async () => {
+        const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'window' }))
+            .map((client) => pageRecord(client.id).url));
+        const records = await caches.open(PAGES);
+        const inUse = new Set([CACHE]);
+        for (const record of await records.keys()) {
+            if (open.has(record.url)) inUse.add(await (await records.match(record)).text());
+            else await records.delete(record);
+        }
+        for (const name of await caches.keys()) {
+            if (name.startsWith('kotonohafuda-') && !inUse.has(name)) await caches.delete(name);
+        }
+    })());
 });
 
-// This version's files from the cache first; anything else (or a file the cache lost) from the
-// network.
+// A file from the cache of the version the asking page was served (this version for a new
+// page); anything else, or a file the cache lost, from the network.
+async function respond(event) {
+    const records = await caches.open(PAGES);
+    let version = CACHE;
+    if (event.request.mode === 'navigate') {
+        if (event.resultingClientId) {
+            await records.put(pageRecord(event.resultingClientId), new Response(CACHE));
+        }
+    } else if (event.clientId) {
+        const record = await records.match(pageRecord(event.clientId));
+        if (record) version = await record.text();
+    }
+    if (await caches.has(version)) {
+        const kept = await (await caches.open(version)).match(event.request, { ignoreSearch: true });
+        if (kept) return kept;
+    }
+    return fetch(event.request);
+}
+
 self.addEventListener('fetch', (event) => {
     if (event.request.method !== 'GET') return;
-    event.respondWith(
-        caches.open(CACHE)
-            .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-            .then((kept) => kept || fetch(event.request)),
-    );
+    event.respondWith(respond(event));
 });

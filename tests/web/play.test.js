@@ -210,9 +210,13 @@ for (const engine of chosen) {
                     await titleShown(s);
                     assert.deepEqual(await versionShown(s), [false, false], 'the open visit keeps its version');
                     // Later visits: the new version once its worker is in charge, never a mix.
+                    // The new worker takes charge only while no page of the site is open, as
+                    // when a player has closed the tab; a blank page cannot see when it has,
+                    // so each visit leaves the site a little longer, within a bound.
                     let shown;
-                    for (let visit = 0; visit < 5; ++visit) {
+                    for (let visit = 0; visit < 10; ++visit) {
                         await s.goto('about:blank');
+                        await new Promise((resolve) => setTimeout(resolve, 200 * (visit + 1)));
                         await s.goto(server.url);
                         await titleShown(s);
                         shown = await versionShown(s);
