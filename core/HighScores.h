@@ -37,7 +37,7 @@ struct ScoreFileContents {
     std::string bytes; // the file's first bytes, when found
 };
 
-// Where the best scores are kept: the platform gives the real file (app/ScoreFileOnDisk.h),
+// Where the best scores are kept: the platform gives the real file (wiring/ScoreFileOnDisk.h),
 // a test a store of its own.
 struct ScoreFile {
     // The file's first `limit` bytes at most, or that it is missing or cannot be read.

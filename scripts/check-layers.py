@@ -26,8 +26,8 @@ import sys
 import tempfile
 
 # Each layer's folder, the folders of the headers it shows to the layers that use it (its own
-# files see all of it), and the layers it may use: DESIGN.md's table. The web edition's page
-# (page/wasm) implements core's views and reaches the media's sound.
+# files see all of it), and the layers it may use: DESIGN.md's table. Each front end (the
+# desktop, the web edition's module) implements core's views and reaches the media's sound.
 LAYERS = {
     "core": (("core",), set()),
     "platform": (("platform",), set()),
@@ -35,24 +35,13 @@ LAYERS = {
     "platform/sound": (("platform/sound/include", "platform/sound/mci"), {"platform/winmm_standin"}),
     "platform/winmm_standin": (("platform/winmm_standin/include",), {"platform/sound", "platform"}),
     "media": (("media",), {"platform/sound"}),
-    "screens": (("screens",), {"core", "media"}),
-    "page/wasm": (("page/wasm",), {"core", "media"}),
-    "app": (
-        ("app",),
-        {
-            "core",
-            "platform",
-            "platform/sound",
-            "platform/winmm_standin",
-            "media",
-            "screens",
-            "page/wasm",
-        },
-    ),
+    "wiring": (("wiring",), {"core", "platform"}),
+    "desktop": (("desktop",), {"core", "media", "platform", "platform/sound", "wiring"}),
+    "web": (("web",), {"core", "media", "platform", "platform/sound"}),
     "tools": (("tools",), set()),
 }
 # The layers whose targets take a system library's headers: Qt, and SDL for the stand-in.
-SYSTEM_HEADERS = {"screens", "app", "platform/winmm_standin"}
+SYSTEM_HEADERS = {"desktop", "platform/winmm_standin"}
 SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -213,7 +202,7 @@ def self_test():
             ("media/M_Function.cpp", '#include "GameRules.h"'),
             ("media/M_Function.cpp", '#include "../platform/sound/WideText_win.h"'),
             ("core/Random.cpp", '#include "TickCount.h"'),
-            ("screens/Style.cpp", '#include "WinmmStandIn.h"'),
+            ("desktop/Style.cpp", '#include "WinmmStandIn.h"'),
             ("tools/mediagen/main.cpp", '#include "../../core/modQuizData.h"'),
         ]
         for relative, line in plants:
@@ -228,8 +217,9 @@ def self_test():
     good = [
         ("kf_core", "core", ["/src/core"], []),
         ("kf_platform", "platform", ["/src/platform"], []),
-        ("kf_screens", "screens", ["/src/screens", "/src/core", "/usr/include/qt6"], ["kf_core"]),
-        ("kf_screens_autogen", "screens", ["/src/build/screens/kf_screens_autogen/include"], []),
+        ("kf_winmm_standin", "platform/winmm_standin", ["/src/platform/winmm_standin", "/usr/include/SDL2"], []),
+        ("kf_desktop", "desktop", ["/src/desktop", "/src/core", "/usr/include/qt6"], ["kf_core"]),
+        ("kf_desktop_autogen", "desktop", ["/src/build/desktop/kf_desktop_autogen/include"], []),
         ("kf_mfunction", "media", ["/src/media", "/src/platform/sound/include"], []),
         ("core_tests", "tests/core", ["/src/core", "/usr/include"], ["kf_core", "gtest"]),
         ("gtest", "/usr/src/googletest", [], []),
@@ -241,8 +231,8 @@ def self_test():
         ("kf_platform", "platform", ["/src/platform"], ["kf_core"]),
         ("kf_core", "core", ["/src/core", "/usr/include/qt6"], []),
         ("kf_mfunction", "media", ["/src/media", "/src/platform/sound"], []),
-        ("kf_screens", "screens", ["/src/screens"], ["kf_platform"]),
-        ("kf_core", "core", ["/src/build/screens/kf_screens_autogen/include"], []),
+        ("kf_desktop", "desktop", ["/src/desktop"], ["kf_winmm_standin"]),
+        ("kf_core", "core", ["/src/build/desktop/kf_desktop_autogen/include"], []),
     ]
     for target in bad:
         if not check_targets(good + [target], fake_root, fake_build):

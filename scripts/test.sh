@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh --web
 
-find app bench core fuzz media page platform screens tests tools -name '*.cpp' -o -name '*.h' \
+find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build

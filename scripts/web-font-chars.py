@@ -3,8 +3,8 @@
 
 The site ships only these glyphs of IPAex Mincho (scripts/web.sh), so the list is read from the
 sources themselves and a new text is picked up by the next build: every string literal of the
-C++ in core/, screens/ and page/wasm/ (the stage tables, the messages, the windows' texts), every
-character beyond ASCII of the page's own files (page/site), and their ASCII where it stands
+C++ in core/, desktop/ and web/ (the stage tables, the messages, the windows' texts), every
+character beyond ASCII of the page's own files (web/site), and their ASCII where it stands
 between tags or inside a string, and the figures and signs that numbers are shown with.
 
     scripts/web-font-chars.py ROOT
@@ -46,11 +46,11 @@ def page_texts(text):
 
 def characters(root):
     chars = set(NUMBERS)
-    for folder in ("core", "screens", "page/wasm"):
+    for folder in ("core", "desktop", "web"):
         for source in sorted((root / folder).glob("*.[ch]*")):
             for literal in cpp_literals(source.read_text(encoding="utf-8")):
                 chars.update(literal)
-    site = root / "page" / "site"
+    site = root / "web" / "site"
     if site.is_dir():
         for page_file in sorted(site.rglob("*")):
             if page_file.suffix in (".html", ".js", ".webmanifest", ".json", ".css"):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web edition from this source on Debian 12 into build/web/site, a folder of static
 # files that any web host serves, and prints that folder's absolute path as its last line: the
-# page (page/site), the game's module compiled to WebAssembly with Debian's emscripten, the
+# page (web/site), the game's module compiled to WebAssembly with Debian's emscripten, the
 # sounds and pictures of the media generator (built for this machine), the music rendered from
 # its MIDI with FluidSynth and the Linux game's SoundFont into MP3, the Mincho cut to the
 # characters the program shows, and the service worker's list of this version's files. The
@@ -57,12 +57,9 @@ work=$root/build/web/media
 rm -rf "$site" "$work"
 mkdir -p "$site/data" "$site/images" "$site/fonts" "$work"
 
-# The page's own files, then what the build makes.
-if [ -d page/site ]; then
-    cp -R page/site/. "$site/"
-else
-    echo "web.sh: no page/site: the site holds only what the build makes" >&2
-fi
+# The page's own files and the sound services' engine, then what the build makes.
+cp -R web/site/. "$site/"
+cp platform/sound/web/sound.js "$site/js/"
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
 
 # The sounds, and the music: browsers play no MIDI, so the tune is rendered as the Linux game

@@ -1,5 +1,5 @@
 // The score file's format and what loading and saving do with it, over a store in memory: the
-// real disk and its failures are the platform's tests (tests/app/ScoreFileOnDiskTest.cpp).
+// real disk and its failures are the platform's tests (tests/wiring/ScoreFileOnDiskTest.cpp).
 
 #include "HighScores.h"
 #include "GameState.h"

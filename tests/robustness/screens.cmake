@@ -2,7 +2,7 @@
 # the built program ended by signals. Each test plays in a program folder of its own.
 add_library(faults_support STATIC FaultsSupport.cpp)
 target_include_directories(faults_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(faults_support PUBLIC kf_screens_test_support PRIVATE kf_flags)
+target_link_libraries(faults_support PUBLIC kf_desktop_test_support PRIVATE kf_flags)
 
 add_executable(faults_tests FaultsDataFolderTest.cpp FaultsMediaTest.cpp FaultsCloseTest.cpp)
 target_link_libraries(faults_tests PRIVATE faults_support kf_flags)

@@ -1,4 +1,4 @@
-// The page's sound engine (page/site/js/sound.js) over an AudioContext and a fetch of the
+// The page's sound engine (platform/sound/web/sound.js) over an AudioContext and a fetch of the
 // test's own: each sound fetched and decoded once, the last effect asked for wins, the tune's
 // end is heard, and failures are silence, with no promise left rejected.
 // Run by ctest: node --test SoundEngineTest.mjs
@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { createSound } from '../../../page/site/js/sound.js';
+import { createSound } from '../../../platform/sound/web/sound.js';
 
 // A rejected promise nobody caught would reach the browser's console as an error.
 const uncaught = [];

@@ -1,7 +1,7 @@
 // ことのは札 in a browser: the page's module. Here the outside world is gathered once, as the
-// desktop's main() gathers it, and handed to the page's windows (page/wasm): the clock, the
+// desktop's main() gathers it, and handed to the page's windows (web/): the clock, the
 // random generator, the sound over Web Audio and the score file in the browser's storage.
-// The page (page/site/js) then starts the flow through the module's bindings.
+// The page (web/site/js) then starts the flow through the module's bindings.
 
 #include "BrowserStorage.h"
 #include "M_Function.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the page's windows take from outside the game's rules, gathered once by
-// app/main_web.cpp as the desktop's main() gathers its Context: the shared state, the deal's
+// web/main.cpp as the desktop's main() gathers its Context: the shared state, the deal's
 // generator, the clock, the sound and the score file in the browser's storage.
 
 #include "GameState.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The page's side of core's views: each call goes on to the page's JavaScript (Module.page,
-// page/site/js/page.js), which draws the windows. The modal ones (message boxes, the warning
+// web/site/js/page.js), which draws the windows. The modal ones (message boxes, the warning
 // box and the answer list) suspend the C++ until the player closes them (Asyncify), so that
 // core runs as it does under the desktop's nested event loops.
 

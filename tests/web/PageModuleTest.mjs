@@ -1,11 +1,11 @@
-// The page's module driven as page/site/js/page.js drives it, with a page of the test's own
+// The page's module driven as web/site/js/page.js drives it, with a page of the test's own
 // that records every call and answers each dialog when the test says: the flow's windows, the
 // game window's calls, the modal calls that hold the C++ until their dialog is closed, a timer
 // that ticks while a dialog is up (and the waiting call still settles), the score file refused
 // by the browser (node has no localStorage), one GameRules per game window, and a second copy
 // that only says so.
 //
-//   node --no-experimental-fetch PageModuleTest.mjs page_module_node.js modQuizData.cpp
+//   node --no-experimental-fetch PageModuleTest.mjs web_module_node.js modQuizData.cpp
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';

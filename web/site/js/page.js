@@ -1,4 +1,4 @@
-// The page's windows, Module.page: what the game's views ask of them (page/wasm/PageViews.cpp)
+// The page's windows, Module.page: what the game's views ask of them (web/PageViews.cpp)
 // carried out on the document, and the player's clicks and the windows' timers handed back to
 // the game. Every text comes from the module; the page decides nothing about the game.
 
@@ -90,7 +90,7 @@ export function createPage({ titleReady } = {}) {
 
     // The game window's timers (core's GameTimer: pass, bonus, music check) and each window's
     // own start-up timers. The game's ticks go straight to its exports, even while a call waits
-    // on a dialog (page/wasm/Bindings.cpp says why not through embind).
+    // on a dialog (web/Bindings.cpp says why not through embind).
     const gameTimers = [
         new Timer(() => game._kf_pass_window_closed()),
         new Timer(() => game._kf_clear_bonus()),
