@@ -1,8 +1,9 @@
 #include "GameRules.h"
 
 #include "GameState.h"
-#include "ProgramClose.h"
+#include "Media.h"
 #include "Random.h"
+#include "WindowTexts.h"
 #include "WordList.h"
 #include "modQuizData.h"
 
@@ -30,23 +31,6 @@ std::string Joined(std::string text, std::int32_t number)
 
 } // namespace
 
-std::string ProgramCaption()
-{
-    return std::string("ことのは札 Ver") + kVersion;
-}
-
-int IntervalOf(GameTimer timer)
-{
-    switch (timer) {
-    case GameTimer::Pass:
-        return 5000;
-    case GameTimer::Bonus:
-    case GameTimer::BgmCheck:
-        break;
-    }
-    return 1000;
-}
-
 std::int32_t AnswerGain(std::int32_t elapsedTenths, std::int16_t combo)
 {
     std::int32_t base = kBasePoints;
@@ -57,29 +41,36 @@ std::int32_t AnswerGain(std::int32_t elapsedTenths, std::int16_t combo)
     return base * (combo + 9) / 10;
 }
 
-GameRules::GameRules(GameState& state, WordList& words, RandomSource& rnd, GameView& view,
-    TickCount tickCount, const ScoreFile& scoreFile, WarningBox warn)
+GameRules::GameRules(GameState& state, WordList& words, RandomSource& rnd, ProgramView& view,
+    Media& media, TickCount tickCount)
     : state_(state)
     , words_(words)
     , rnd_(rnd)
     , view_(view)
+    , media_(media)
     , tickCount_(std::move(tickCount))
-    , scoreFile_(scoreFile)
-    , warn_(std::move(warn))
 { }
+
+void GameRules::SetText(Control control, const std::string& text)
+{
+    view_.SetText({ Window::Game, control }, text);
+}
 
 bool GameRules::GameOver() const
 {
-    return state_.QuestionNo >= kQuestionsPerGame;
+    return questionShown_ && state_.QuestionNo >= kQuestionsPerGame;
 }
 
-void GameRules::StartStage()
+std::string GameRules::StartStage()
 {
-    view_.HideWindow();
+    view_.SetVisible(Window::Game, false);
     LoadStageWords(words_, state_.SelectedStage);
     words_.ShuffleWords(rnd_);
-    for (int i = 0; i < kBoardSize; ++i)
-        view_.SetBoardButton(i, words_.KanjiList[At(i)]);
+    for (int i = 0; i < kBoardSize; ++i) {
+        const Place button { Window::Game, Control::cmdKanji, i };
+        view_.SetText(button, words_.KanjiList[At(i)]);
+        view_.SetEnabled(button, true);
+    }
 
     state_.Score = 0;
     state_.Combo = 1;
@@ -87,30 +78,32 @@ void GameRules::StartStage()
     NewBestFlag = false;
 
     const std::size_t stage = At(state_.SelectedStage);
-    view_.SetText(GameText::Caption, ProgramCaption());
-    view_.SetText(GameText::Level, state_.StageName[stage]);
-    view_.SetText(GameText::HiScore, std::to_string(state_.BestScore[stage]));
-    view_.SetText(GameText::Score, std::to_string(state_.Score));
-    view_.SetText(GameText::Bonus, "");
-    view_.SetText(GameText::Yomi, "");
-    view_.SetText(GameText::Shutsudai, "");
-    view_.ShowWindow();
+    SetText(Control::Caption, kCaption);
+    SetText(Control::lblLevel, state_.StageName[stage]);
+    SetText(Control::lblHiScore, std::to_string(state_.BestScore[stage]));
+    SetText(Control::lblScore, std::to_string(state_.Score));
+    SetText(Control::lblBonus, "");
+    SetText(Control::lblYomi, "");
+    SetText(Control::lblShutsudai, "");
+    view_.SetVisible(Window::Game, true);
+    return state_.StageName[stage] + kStartMessageSuffix;
+}
 
-    view_.ShowMessage(state_.StageName[stage] + "ステージ開始！", "ゲームスタート");
-
-    view_.PlayMidi(kMusicFile);
-    view_.StartTimer(GameTimer::BgmCheck);
+void GameRules::Begin()
+{
+    media_.PlayMidi(media_.GetAppPath() + kMusicFile);
+    view_.StartTimer(Timer::BGM_Check, kMusicCheckMs);
     ShowQuestion();
 }
 
 void GameRules::ShowQuestion()
 {
-    view_.SetText(GameText::Shutsudai, std::to_string(state_.QuestionNo + 1) + "問目");
-    view_.SetText(GameText::Yomi, words_.YomiList[At(words_.QuestionOrder[At(state_.QuestionNo)])]);
+    SetText(Control::lblShutsudai, std::to_string(state_.QuestionNo + 1) + kQuestionNumberSuffix);
+    SetText(Control::lblYomi, words_.YomiList[At(words_.QuestionOrder[At(state_.QuestionNo)])]);
     QuestionStartTick = static_cast<std::int32_t>(tickCount_());
     questionShown_ = true;
-    view_.SetPassEnabled(true);
-    view_.StartTimer(GameTimer::Pass);
+    view_.SetEnabled({ Window::Game, Control::cmdPass }, true);
+    view_.StartTimer(Timer::TimerPass, kPassWindowMs);
 }
 
 void GameRules::AnswerClicked(int index)
@@ -118,13 +111,13 @@ void GameRules::AnswerClicked(int index)
     if (!questionShown_ || GameOver())
         return;
     if (index != words_.QuestionOrder[At(state_.QuestionNo)]) {
-        view_.PlaySoundFile(kWrongSound);
+        media_.PlaySoundFile(media_.GetAppPath() + kWrongSound, 1);
         state_.Combo = 1;
         NextQuestion();
         return;
     }
 
-    view_.PlaySoundFile(kCorrectSound);
+    media_.PlaySoundFile(media_.GetAppPath() + kCorrectSound, 1);
     // Unsigned difference: an answer that spans the wrap of the tick count still measures right.
     const std::uint32_t elapsedMs = tickCount_() - static_cast<std::uint32_t>(QuestionStartTick);
     ElapsedTenths = static_cast<std::int32_t>(elapsedMs / 100U);
@@ -135,12 +128,12 @@ void GameRules::AnswerClicked(int index)
     std::int32_t& best = state_.BestScore[At(state_.SelectedStage)];
     if (best < state_.Score) {
         best = state_.Score;
-        view_.SetText(GameText::HiScore, std::to_string(best));
+        SetText(Control::lblHiScore, std::to_string(best));
         NewBestFlag = true;
     }
-    view_.SetText(GameText::Score, std::to_string(state_.Score));
-    view_.SetText(GameText::Bonus, Joined("+", gain));
-    view_.StartTimer(GameTimer::Bonus);
+    SetText(Control::lblScore, std::to_string(state_.Score));
+    SetText(Control::lblBonus, Joined(kGainPrefix, gain));
+    view_.StartTimer(Timer::TimerBonus, kBonusShownMs);
     NextQuestion();
 }
 
@@ -148,51 +141,45 @@ void GameRules::PassClicked()
 {
     if (!questionShown_ || GameOver())
         return;
-    view_.PlaySoundFile(kWrongSound);
+    media_.PlaySoundFile(media_.GetAppPath() + kWrongSound, 1);
     NextQuestion();
 }
 
 void GameRules::PassWindowClosed()
 {
-    view_.StopTimer(GameTimer::Pass);
-    view_.SetPassEnabled(false);
+    view_.StopTimer(Timer::TimerPass);
+    view_.SetEnabled({ Window::Game, Control::cmdPass }, false);
 }
 
 void GameRules::ClearBonus()
 {
-    view_.StopTimer(GameTimer::Bonus);
-    view_.SetText(GameText::Bonus, "");
+    view_.StopTimer(Timer::TimerBonus);
+    SetText(Control::lblBonus, "");
 }
 
 void GameRules::CheckMusic()
 {
-    view_.CheckMidiLoop();
-}
-
-void GameRules::QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
-{
-    ::QueryUnload(Cancel, UnloadMode,
-        { [this] { return view_.ConfirmExit(); }, [this] { view_.PlayMidi(""); },
-            [this] { view_.Terminate(); } });
+    media_.CheckMidiLoop();
 }
 
 void GameRules::NextQuestion()
 {
-    view_.StopTimer(GameTimer::Pass);
+    view_.StopTimer(Timer::TimerPass);
     ++state_.QuestionNo;
     if (!GameOver()) {
         ShowQuestion();
         return;
     }
+    media_.PlayMidi("");
+    view_.StopTimer(Timer::BGM_Check);
+}
 
-    view_.PlayMidi("");
-    view_.StopTimer(GameTimer::BgmCheck);
-    std::string message = Joined("そこまで！得点= ", state_.Score);
+std::string GameRules::EndMessage() const
+{
+    std::string message = Joined(kEndMessageText, state_.Score);
     if (NewBestFlag) {
-        message += "\r\n最高得点更新！おめでとう！！";
-        SaveHighScores(state_, scoreFile_, warn_);
+        message += "\r\n";
+        message += kNewBestText;
     }
-    view_.ShowMessage(message, "ゲームオーバー");
-    view_.ShowAnswerList();
-    view_.CloseAndShowTitle();
+    return message;
 }

@@ -27,7 +27,8 @@ inline constexpr const char* kScoreErrorTitle = "エラー";
 
 using Scores = std::array<std::int32_t, kStageCount>;
 
-// Shows a modal message box with a warning icon and an OK button; returns once dismissed.
+// Tells the player a warning: the program shows it in a box with a warning icon and OK, and
+// goes on once it has been closed.
 using WarningBox = std::function<void(const std::string& text, const std::string& title)>;
 
 // What the file holds when it is read.
@@ -37,8 +38,8 @@ struct ScoreFileContents {
     std::string bytes; // the file's first bytes, when found
 };
 
-// Where the best scores are kept: the platform gives the real file (wiring/ScoreFileOnDisk.h),
-// a test a store of its own.
+// Where the best scores are kept: the desktop's file (wiring/ScoreFileOnDisk.h), the page's
+// storage, or a test's store of its own.
 struct ScoreFile {
     // The file's first `limit` bytes at most, or that it is missing or cannot be read.
     std::function<ScoreFileContents(std::size_t limit)> read;

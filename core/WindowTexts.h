@@ -1,6 +1,11 @@
 #pragma once
-// The fixed texts the windows show, the same in every front end. Texts that the rules write
-// as a game goes on are in GameRules; the title window's filled texts in ProgramFlow.
+// Every fixed text the windows and boxes show, the same in every front end. The texts made as
+// the program goes (scores, question numbers, the answer list) are built from these and from
+// the stage tables.
+
+// A window's caption when it loads, until it fills itself; and once filled.
+inline constexpr const char* kLoadedCaption = "Form1";
+inline constexpr const char* kCaption = "ことのは札 Ver1.00"; // the program's name and version
 
 // The title window.
 inline constexpr const char* kTitleText = "ことのは札";
@@ -14,10 +19,20 @@ inline constexpr const char* kBestScoreLabel = "最高得点";
 inline constexpr const char* kScoreLabel = "得点";
 inline constexpr const char* kGainLabel = "加算点";
 inline constexpr const char* kPassText = "パス";
+inline constexpr const char* kQuestionNumberSuffix = "問目"; // after the question's number
+inline constexpr const char* kGainPrefix = "+"; // before the last gain
 
 // The answer list.
 inline constexpr const char* kAnswerListTitle = "問題と正解";
+inline constexpr const char* kAnswerBoxLoadedText = "Text1";
 inline constexpr const char* kToTitleText = "タイトルへ";
+
+// The messages of a game.
+inline constexpr const char* kStartMessageSuffix = "ステージ開始！"; // after the stage's name
+inline constexpr const char* kStartMessageTitle = "ゲームスタート";
+inline constexpr const char* kEndMessageText = "そこまで！得点= "; // before the score
+inline constexpr const char* kNewBestText = "最高得点更新！おめでとう！！"; // a second line
+inline constexpr const char* kEndMessageTitle = "ゲームオーバー";
 
 // The question asked before the title or the game window closes, and the buttons of the
 // message boxes.

@@ -1,0 +1,114 @@
+#pragma once
+// The whole program, the same for every front end: the start-up, the splash, the title, each
+// game with its start message, questions, end message and answer list, the exit question and
+// the ends of the program. A front end hands it every event (a button pressed, a timer fired,
+// a box closed, a window's close asked for, the system asking the program to end) and carries
+// out what it asks through ProgramView. Nothing here waits for the player: a box is a step the
+// program stands at until the front end says it was closed. An event that comes out of turn
+// (a press while a box is up, a tick of a timer that was stopped, anything after the end) is
+// ignored, so no front end needs a guard of its own.
+//
+// The program is a small machine of explicit states (which windows are open, which timers
+// run, which box is up and what comes once it is closed), not coroutines: the game is driven
+// by clicks and four timers at any moment, its only runs of steps are short, and states can be
+// read in a test and compiled by every toolchain the program is built with.
+
+#include "GameRules.h"
+#include "GameState.h"
+#include "HighScores.h"
+#include "ProgramView.h"
+#include "WordList.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Media;
+class RandomSource;
+
+// How long the splash stays up, and how long each window waits after it opens before it fills
+// itself, so that it is on screen first, in milliseconds.
+inline constexpr int kSplashMs = 3000;
+inline constexpr int kFillDelayMs = 50;
+// The board's shape: kBoardSize buttons, row by row.
+inline constexpr int kBoardColumns = 6;
+inline constexpr int kBoardRows = kBoardSize / kBoardColumns;
+
+// What the program takes from outside: gathered once by each front end's main, or by a test.
+struct Outside {
+    RandomSource& rnd; // what the deals draw from; seeded at start-up
+    std::function<std::uint32_t()> tickCount; // GetTickCount: milliseconds, wrapping at 2^32
+    std::function<std::uint64_t()> clockSeed; // the deal's seed, taken from the clock
+    std::function<bool()> anotherInstanceRunning; // the one-copy test of the start-up
+    Media& media; // the program's folder, the sound effects and the music
+    ScoreFile scoreFile; // where the best scores are kept
+};
+
+class Program {
+public:
+    Program(ProgramView& view, Outside outside);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The events of a front end.
+    void Start(); // the program starts: the start-up actions, then the splash
+    void Pressed(const Place& button);
+    void TimerFired(Timer timer);
+    void BoxClosed(BoxAnswer answer);
+    // The player closes a window: its close box, its window menu, Alt+F4.
+    void CloseAsked(Window window);
+    // The system asks the program to end (CloseBySession, CloseByTaskManager): at once, with
+    // the music stopped, without a question.
+    void EndAsked(CloseReason reason);
+
+    // What the program stands at.
+    const GameState& State() const { return state_; }
+    const WordList& Words() const { return words_; }
+    // The rules of the open game window, or null.
+    const GameRules* Game() const { return game_.get(); }
+    bool IsOpen(Window window) const;
+    bool IsRunning(Timer timer) const;
+    bool BoxShown() const { return after_.has_value(); }
+    bool Ended() const { return ended_; }
+
+private:
+    // What comes once the box on screen is closed.
+    enum class Then { HandOver, BeginGame, EndMessage, AnswerList, ExitQuestion };
+
+    // The view, with the windows and timers the program has open kept track of.
+    class Screen;
+
+    void Open(Window window);
+    void Close(Window window);
+    void ShowBox(Box box, Then then);
+    void Warn(Window over, const std::string& text, const std::string& title, Then then);
+    void HandOver();
+    void FillTitle();
+    void StartGame();
+    void EndOfGame();
+    void ShowEndMessage();
+    void FillAnswers();
+    void BackToTitle();
+    void AskBeforeClosing(Window window);
+    void End();
+
+    std::unique_ptr<Screen> screen_;
+    Outside outside_;
+    GameState state_;
+    WordList words_;
+    std::unique_ptr<GameRules> game_; // fresh for each game window
+    std::optional<Then> after_; // a box is up, and this comes once it is closed
+    Window askedFrom_ = Window::Title; // the window the exit question was asked for
+    std::optional<std::string> warning_; // what a load or a save had to tell the player
+    bool gameWaits_ = false; // the game window's fill came while a box was up
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+// The texts the program shows break lines with CR LF; a front end's boxes and text boxes take
+// one "\n".
+std::string WithLineFeeds(std::string text);
