@@ -9,11 +9,11 @@ std::string AnswerListEntries(const WordList& words)
         const auto asked
             = static_cast<std::size_t>(words.QuestionOrder[static_cast<std::size_t>(i)]);
         // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "literal" + string.
-        list += 'Q';
+        list += kQuestionMark;
         list += std::to_string(i + 1);
         list += ' ';
         list += words.YomiList[asked];
-        list += " ・・・ ";
+        list += kAnswerSeparator;
         list += words.KanjiList[asked];
         list += "\r\n\r\n";
     }

@@ -11,7 +11,7 @@ void EntryActions(GameState& state, const EntryEnvironment& env)
         return;
     }
     env.rnd.Seed(env.randomSeed);
-    state.StageName = { "初級", "上級", "おまけ" };
+    state.StageName = { kStageNames[0], kStageNames[1], kStageNames[2] };
     state.WorldRecord = { 110010, 106466, 107396 };
 }
 

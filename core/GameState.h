@@ -8,6 +8,8 @@
 #include <string>
 
 inline constexpr int kStageCount = 3;
+// The stages' names, in stage order.
+inline constexpr const char* kStageNames[kStageCount] = { "初級", "上級", "おまけ" };
 
 struct GameState {
     std::int16_t SelectedStage = 0; // stage chosen on the title window, 0 to 2

@@ -4,6 +4,7 @@
 #include "Media.h"
 #include "Random.h"
 #include "WindowTexts.h"
+#include "modQuizData.h"
 
 #include <utility>
 
@@ -57,6 +58,25 @@ std::string WithLineFeeds(std::string text)
         shown += text[i];
     }
     return shown;
+}
+
+std::vector<std::string> ShownTexts()
+{
+    std::vector<std::string> texts { kLoadedCaption, kCaption, kTitleText, kChooseStageText,
+        kCreditText, kBestScoreHeading, kWorldRecordHeading, kBestScoreLabel, kScoreLabel,
+        kGainLabel, kPassText, kQuestionNumberSuffix, kGainPrefix, kAnswerListTitle,
+        kAnswerBoxLoadedText, kToTitleText, kStartMessageSuffix, kStartMessageTitle,
+        kEndMessageText, kNewBestText, kEndMessageTitle, kExitQuestionText, kExitQuestionTitle,
+        kOkText, kYesText, kNoText, kScoreDamagedText, kScoreNotSavedText, kScoreErrorTitle,
+        kAnswerListHeading, kQuestionMark, kAnswerSeparator };
+    for (std::int16_t stage = 0; stage < kStageCount; ++stage) {
+        texts.emplace_back(kStageNames[stage]);
+        for (const WordPair& word : StageWords(stage)) {
+            texts.emplace_back(word.kanji);
+            texts.emplace_back(word.yomi);
+        }
+    }
+    return texts;
 }
 
 // Every call the program and the rules make goes through here to the front end's view, so

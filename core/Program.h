@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Media;
 class RandomSource;
@@ -112,3 +113,9 @@ private:
 // The texts the program shows break lines with CR LF; a front end's boxes and text boxes take
 // one "\n".
 std::string WithLineFeeds(std::string text);
+
+// Every text the program can show, but for the numbers it writes: the windows' and boxes'
+// fixed texts, the stages' names, every word of the stage tables and the answer list's pieces.
+// With kNumberCharacters these hold every character a front end's font must draw.
+std::vector<std::string> ShownTexts();
+inline constexpr const char* kNumberCharacters = "0123456789-";

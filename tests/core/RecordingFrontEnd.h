@@ -10,6 +10,8 @@
 #include "ProgramView.h"
 #include "Random.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -30,6 +32,36 @@ inline std::string NameOf(Timer timer)
     static const char* const names[] = { "Timer1", "TitleInit", "GameInit", "TimerPass",
         "TimerBonus", "BGM_Check", "AnswerInit" };
     return names[static_cast<int>(timer)];
+}
+
+// The UTF-8 characters of a text, one string each.
+inline std::vector<std::string> CharactersOf(const std::string& text)
+{
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        characters.push_back(text.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
+// Every text the program shows is made of the characters it says it may show, which the
+// page's font is cut to: a new text with a new character fails here first.
+inline void ExpectShowable(const std::string& text)
+{
+    static const std::set<std::string> showable = [] {
+        std::set<std::string> all { "\n" };
+        for (const std::string& t : ShownTexts())
+            for (const std::string& c : CharactersOf(t))
+                all.insert(c);
+        for (const std::string& c : CharactersOf(kNumberCharacters))
+            all.insert(c);
+        return all;
+    }();
+    for (const std::string& c : CharactersOf(text))
+        EXPECT_TRUE(showable.count(c)) << "\"" << c << "\" of \"" << text << "\" is not among ShownTexts()";
 }
 
 class RecordingView final : public ProgramView {
@@ -84,6 +116,7 @@ public:
     }
     void SetText(const Place& place, const std::string& text) override
     {
+        ExpectShowable(text);
         texts[{ place.window, place.control, place.index }] = text;
     }
     void SetEnabled(const Place& place, bool enabled) override
@@ -100,6 +133,10 @@ public:
     void StopTimer(Timer timer) override { timers.erase(timer); }
     void ShowBox(const Box& shown) override
     {
+        for (const std::string& text : { shown.title, shown.text })
+            ExpectShowable(text);
+        for (const auto& [answer, caption] : shown.buttons)
+            ExpectShowable(caption);
         log.push_back("box " + shown.title);
         box = shown;
     }
