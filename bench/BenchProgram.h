@@ -1,14 +1,13 @@
 #pragma once
-// The game as a benchmark drives it: a context over the benchmark's own folder (the build
-// puts a copy of the data folder beside it, so the program's score file is never touched),
-// the real sound layer and clock, a fixed deal; the best scores loaded as the splash loads
-// them; and the modal windows answered as a player would, each box with its default button
-// and the answer list with "タイトルへ" once it is filled in.
+// The game as a benchmark drives it: the program in the real windows over the benchmark's own
+// folder (the build puts a copy of the data folder beside it, so the program's score file is
+// never touched), the real sound layer and clock, a fixed deal, started from a missing score
+// file; and the modal windows answered as a player would, each box with its default button and
+// the answer list with "タイトルへ" once it is filled in.
 
 #include "AppDir.h"
 #include "Context.h"
-#include "GameState.h"
-#include "HighScores.h"
+#include "Desktop.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
@@ -27,10 +26,7 @@ class BenchProgram {
 public:
     BenchProgram()
     {
-        modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 20260101 });
         std::filesystem::remove(ScoreFilePath());
-        LoadHighScores(
-            context.state, context.scoreFile, [](const std::string&, const std::string&) {});
         answerer->onDialog = [](QDialog* dialog) {
             auto* answers = dynamic_cast<frmAnswer*>(dialog);
             if (answers == nullptr || answers->TimerInit.isActive())
@@ -49,15 +45,16 @@ public:
     platform::WinmmStandIn sound;
     SeededRandom rnd { 20260101 };
     Context context {
-        .state = {},
-        .words = {},
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
+        .clockSeed = [] { return 20260101U; },
         .media = M_Function(platform::ExecutableDirectory(), sound),
         .scoreFile = app::ScoreFileOnDisk(ScoreFilePath()),
         .anotherInstanceRunning = [] { return false; },
         .terminate = [] { std::_Exit(1); },
     };
+    ui::Desktop desktop { context };
+    Program& program = desktop.program;
 
 private:
     std::unique_ptr<ModalWatcher> answerer

@@ -9,7 +9,9 @@
 #include "BenchProgram.h"
 
 #include "WordList.h"
+#include "frmInit.h"
 #include "frmMain.h"
+#include "frmTitle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,14 +22,23 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One game window for every benchmark; a new stage is dealt before the 30th question, so the
-// game never ends.
+// Runs the event loop until `done` holds.
+void SpinUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The game window of the game being played; the click that would end a game is made untimed,
+// and the next game is played in a fresh window, so that every timed click asks a next
+// question.
 struct Game {
     frmMain* window = nullptr;
 
@@ -37,28 +48,50 @@ struct Game {
         return game;
     }
 
-    int QuestionNo() const { return program.context.state.QuestionNo; }
+    int QuestionNo() const { return program.program.State().QuestionNo; }
     int RightButton() const
     {
-        return program.context.words.QuestionOrder[static_cast<std::size_t>(QuestionNo())];
+        return program.program.Words().QuestionOrder[static_cast<std::size_t>(QuestionNo())];
     }
-    std::int32_t Score() const { return program.context.state.Score; }
+    std::int32_t Score() const { return program.program.State().Score; }
     int WrongButton() const { return (RightButton() + 1) % kBoardSize; }
 
-    // Deals afresh when the next click could end the game.
+    // A new game when the next click could end this one.
     void KeepGoing()
     {
-        if (QuestionNo() >= kQuestionsPerGame - 2)
-            window->StartStage();
+        if (QuestionNo() < kQuestionsPerGame - 1)
+            return;
+        window->cmdPass->click();
+        frmTitle* title = nullptr;
+        SpinUntil([&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); });
+        Play(title);
     }
 
 private:
     Game()
     {
-        window = new frmMain(program.context);
-        window->show();
-        window->TimerInit_Timer(); // the start message box is answered by the answerer
-        QCoreApplication::processEvents();
+        program.program.Start();
+        frmInit* splash = Shown<frmInit>();
+        splash->Timer1_Timer();
+        frmTitle* title = nullptr;
+        SpinUntil([&] { return (title = Shown<frmTitle>()) != nullptr; });
+        title->TimerInit_Timer();
+        Play(title);
+    }
+    // A stage chosen and its game started, the start message answered by the answerer.
+    void Play(frmTitle* title)
+    {
+        title->cmdLevel[0]->click();
+        window = Shown<frmMain>();
+        window->TimerInit_Timer();
+        SpinUntil([&] { return !program.program.BoxShown() && QuestionNo() == 0 && window->lblShutsudai->text() == QStringLiteral("1問目"); });
+    }
+    template<class T> static T* Shown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<T*>(w); t != nullptr && t->isVisible())
+                return t;
+        return nullptr;
     }
     BenchProgram program;
 };

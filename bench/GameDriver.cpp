@@ -11,6 +11,7 @@
 #include "ProcStatus.h"
 
 #include "WordList.h"
+#include "frmInit.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 
@@ -63,10 +64,11 @@ int main(int argc, char* argv[])
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
     BenchProgram program;
-    const GameState& state = program.context.state;
-    auto* title = new frmTitle(program.context);
-    title->show();
-    if (!Spin(5000, [&] { return !title->TimerInit.isActive(); }))
+    const GameState& state = program.program.State();
+    program.program.Start();
+    Shown<frmInit>()->Timer1_Timer();
+    frmTitle* title = nullptr;
+    if (!Spin(5000, [&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); }))
         Fail("the title did not fill in");
     Spin(200);
     title->cmdLevel[0]->click();
@@ -83,7 +85,7 @@ int main(int argc, char* argv[])
         if (playing.isNull() || state.QuestionNo != q)
             Fail("the game went off course");
         game->cmdKanji[static_cast<std::size_t>(
-                           program.context.words.QuestionOrder[static_cast<std::size_t>(q)])]
+                           program.program.Words().QuestionOrder[static_cast<std::size_t>(q)])]
             ->click();
     }
     if (!Spin(10000, [&] { return playing.isNull() && Shown<frmTitle>() != nullptr; }))

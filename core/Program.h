@@ -45,7 +45,7 @@ struct Outside {
     std::function<std::uint64_t()> clockSeed; // the deal's seed, taken from the clock
     std::function<bool()> anotherInstanceRunning; // the one-copy test of the start-up
     Media& media; // the program's folder, the sound effects and the music
-    ScoreFile scoreFile; // where the best scores are kept
+    const ScoreFile& scoreFile; // where the best scores are kept
 };
 
 class Program {

@@ -1,57 +1,86 @@
 #pragma once
-// How the program ends. It ends only through the close handling of the title or the game
-// window: when the player closes one and says Yes, or when the system closes it. The windows
-// are told why they close; the system's requests to end (a signal, the end of the session)
-// close the newest window.
+// How the program's windows close and how the program ends. The program decides both: a
+// window the player closes only asks it (it may ask the exit question), a window the program
+// closes goes; the system's requests to end (a signal, the end of the session) go to the
+// program, which ends at once.
 
-#include "ProgramClose.h"
+#include "Program.h"
+#include "Style.h"
 #include "SystemSignals.h"
 
+#include <QCloseEvent>
 #include <QObject>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class QCloseEvent;
-class QShowEvent;
-
 namespace ui {
 
-// A top-level window that is asked before it closes and is told why.
-class Form : public WithCloseBox<QWidget> {
+// A window of the program: its close box (and the window menu's Close, Alt+F4) asks the
+// program, which closes it through Unload() if it will.
+template<class Base> class Form : public WithCloseBox<Base> {
 public:
-    explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
-    ~Form() override;
+    Form(Program& program, Window window, QWidget* parent, Qt::WindowFlags flags)
+        : WithCloseBox<Base>(parent, flags)
+        , program_(program)
+        , window_(window)
+    {
+        this->setAttribute(Qt::WA_DeleteOnClose);
+    }
 
-    // Closes the window on the program's own behalf.
-    void Unload();
-    // The newest open window that handles closes, or null.
-    static Form* Newest();
-
-    // The close handling, told the CloseReason: `Cancel` set to true keeps the window open.
-    virtual void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) = 0;
+    // Closes the window on the program's behalf.
+    void Unload()
+    {
+        unloading_ = true;
+        // Within its own close event the window only says yes to it.
+        if (!asking_)
+            this->close();
+    }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Opens centred on the screen: these windows have no owner.
-    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!unloading_) {
+            asking_ = true;
+            program_.CloseAsked(window_);
+            asking_ = false;
+        }
+        if (unloading_)
+            event->accept();
+        else
+            event->ignore();
+    }
+
+    // A window without an owner opens centred on the screen; hidden and shown again later, it
+    // stays where it is.
+    void showEvent(QShowEvent* event) override
+    {
+        if (!event->spontaneous() && !placed_ && this->parentWidget() == nullptr)
+            CentreOnScreen(this);
+        placed_ = true;
+        Base::showEvent(event);
+    }
+
+    Program& program_;
 
 private:
+    Window window_;
     bool unloading_ = false;
+    bool asking_ = false;
     bool placed_ = false;
 };
 
-// Turns the system's requests to end into a close of the newest window: the end of the session
-// as reason 2 (Qt passes it on as a Quit event to the application, on every system), and as
-// reason 3 SIGTERM, SIGINT and SIGHUP on POSIX (through a self-pipe, so the handler itself
-// only writes a byte), or on Windows a close sent from outside (the task manager's "End task",
-// taskkill). With no such window open (only the splash is up) the process ends at once. One
+// Turns the system's requests to end into the program's end: the end of the session as reason
+// 2 (Qt passes it on as a Quit event to the application, on every system), and as reason 3
+// SIGTERM, SIGINT and SIGHUP on POSIX (through a self-pipe, so the handler itself only writes a
+// byte), or on Windows a close sent from outside (the task manager's "End task", taskkill). One
 // lives in main() for the whole run; a test makes its own.
 class SystemClose : public QObject {
 public:
-    explicit SystemClose(std::function<void()> terminate);
+    explicit SystemClose(Program& program);
     ~SystemClose() override; // the signals' default actions come back
 
     // What a signal (CloseByTaskManager) or the end of the session (CloseBySession) does.
@@ -61,7 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<void()> terminate_;
+    Program& program_;
     std::unique_ptr<SystemSignals> signals_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "SystemSignals.h"
 #include "WindowSystem.h"
-#include "WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -10,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -18,20 +18,12 @@
 #include <QStylePainter>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
-#include <QTimer>
 
 namespace ui {
 
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QString WithLineBreaks(const std::string& text)
-{
-    QString shown = Text(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
 }
 
 QRect TwipsRect(int left, int top, int width, int height)
@@ -51,38 +43,69 @@ QFont Mincho(qreal pointSize)
     return font;
 }
 
-QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
-    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+namespace {
+
+QMessageBox::StandardButton ButtonFor(BoxAnswer answer)
 {
-    WithCloseBox<QMessageBox> box(icon, title, text, buttons, parent);
-    for (QAbstractButton* button : box.buttons())
-        button->setIcon(QIcon());
-    if (auto* ok = box.button(QMessageBox::Ok))
-        ok->setText(Text(kOkText));
-    if (auto* yes = box.button(QMessageBox::Yes)) {
-        yes->setText(Text(kYesText));
-        box.setDefaultButton(QMessageBox::Yes);
+    switch (answer) {
+    case BoxAnswer::Yes:
+        return QMessageBox::Yes;
+    case BoxAnswer::No:
+        return QMessageBox::No;
+    case BoxAnswer::Ok:
+    case BoxAnswer::Closed:
+        break;
     }
-    if (auto* no = box.button(QMessageBox::No))
-        no->setText(Text(kNoText));
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconFor(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Question:
+        return QMessageBox::Question;
+    case BoxIcon::Warning:
+        return QMessageBox::Warning;
+    case BoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void ShowMessageBox(QWidget* parent, const Box& box, std::function<void(BoxAnswer)> closed)
+{
+    auto* shown = new WithCloseBox<QMessageBox>(
+        IconFor(box.icon), Text(box.title), Text(box.text), QMessageBox::NoButton, parent);
+    for (const auto& [answer, caption] : box.buttons) {
+        QPushButton* button = shown->addButton(ButtonFor(answer));
+        button->setText(Text(caption));
+        button->setIcon(QIcon());
+        if (shown->defaultButton() == nullptr)
+            shown->setDefaultButton(button);
+    }
     // A box as wide as its title needs, with room for the title bar's icon and buttons:
     // a short message would otherwise leave the title cut off. On Wayland Qt draws the title
     // bar itself, and needs more.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    if (auto* grid = qobject_cast<QGridLayout*>(shown->layout())) {
         const int titleBarRoom = OnWayland() ? 170 : 110;
-        const int width = box.fontMetrics().horizontalAdvance(title) + titleBarRoom;
+        const int width = shown->fontMetrics().horizontalAdvance(shown->windowTitle()) + titleBarRoom;
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
-    return box.standardButton(box.clickedButton());
-}
-
-std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidget* parent)
-{
-    return [parent](const std::string& text, const std::string& title) {
-        MsgBox(parent, WithLineBreaks(text), Text(title), QMessageBox::Ok, QMessageBox::Warning);
-    };
+    // Modal over every window, as a box the program waits at, but nothing waits here: the
+    // program goes on from `closed`.
+    shown->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(shown, &QMessageBox::finished, shown, [shown, closed = std::move(closed)] {
+        const QMessageBox::StandardButton pressed = shown->standardButton(shown->clickedButton());
+        shown->deleteLater();
+        closed(pressed == QMessageBox::Yes ? BoxAnswer::Yes
+                : pressed == QMessageBox::No ? BoxAnswer::No
+                : pressed == QMessageBox::Ok ? BoxAnswer::Ok
+                                             : BoxAnswer::Closed);
+    });
+    shown->show();
 }
 
 QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::Alignment align,
@@ -249,19 +272,6 @@ void CentreOnScreen(QWidget* window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
-}
-
-void Enable(QTimer& timer)
-{
-    if (!timer.isActive())
-        timer.start();
-}
-
-bool ConfirmExit(QWidget* parent)
-{
-    return MsgBox(parent, Text(kExitQuestionText), Text(kExitQuestionTitle),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
-        == QMessageBox::Yes;
 }
 
 } // namespace ui

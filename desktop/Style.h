@@ -2,8 +2,9 @@
 // How the program's windows look: the Mincho font, places in twips, labels and buttons whose
 // bold survives any scale, the drawn rectangles, and the message boxes.
 
+#include "ProgramView.h"
+
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
@@ -11,14 +12,11 @@
 #include <string>
 
 class QPlainTextEdit;
-class QTimer;
 
 namespace ui {
 
-// The program's texts are UTF-8; line breaks in them are CR LF, which Qt's widgets show as
-// one break when given LF alone.
+// The program's texts are UTF-8.
 QString Text(const std::string& text);
-QString WithLineBreaks(const std::string& text);
 
 // 15 twips are one pixel at 96 dpi.
 constexpr int Px(int twips)
@@ -31,13 +29,10 @@ QRect TwipsRect(int left, int top, int width, int height);
 // the nearest Mincho face installed.
 QFont Mincho(qreal pointSize);
 
-// A modal message box with Japanese buttons ("OK", "はい", "いいえ"); Yes is the default. Its
-// close box answers No, or OK where that is its only button.
-QMessageBox::StandardButton MsgBox(QWidget* parent, const QString& text, const QString& title,
-    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
-
-// The warning box of the score file, parented to `parent`.
-std::function<void(const std::string&, const std::string&)> WarningBoxOver(QWidget* parent);
+// Shows the program's box modal over `parent` and returns at once; `closed` is told how it was
+// closed. Its first button is the default; its close box and Escape answer as its No, or as
+// its OK where that is its only button.
+void ShowMessageBox(QWidget* parent, const Box& box, std::function<void(BoxAnswer)> closed);
 
 // A label as the windows use it: text, alignment, font, opaque or transparent background.
 QLabel* MakeLabel(QWidget* parent, const QRect& place, const QString& text, Qt::Alignment align,
@@ -83,11 +78,5 @@ private:
 
 // Moves a window so that its frame is centred on the screen it is on.
 void CentreOnScreen(QWidget* window);
-
-// Starts a timer that is stopped; a running one keeps its count, as an enabled timer does.
-void Enable(QTimer& timer);
-
-// Asks "「ことのは札」を終了します。よろしいですか？"; true for Yes.
-bool ConfirmExit(QWidget* parent);
 
 } // namespace ui

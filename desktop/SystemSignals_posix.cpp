@@ -1,6 +1,6 @@
 #include "SystemSignals.h"
 
-#include "ProgramClose.h"
+#include "ProgramView.h"
 #include "ProgramEnd.h"
 
 #include <QSocketNotifier>

@@ -10,7 +10,7 @@
 // sends is known for what it is.
 #include "SystemSignals.h"
 
-#include "ProgramClose.h"
+#include "ProgramView.h"
 #include "ProgramEnd.h"
 
 #include <QAbstractNativeEventFilter>

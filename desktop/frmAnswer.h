@@ -1,35 +1,30 @@
 #pragma once
-// The answer window: after a game, the 30 questions in the order asked, each with its
-// reading and the kanji that answered it.
+// The answer window: after a game, the 30 questions in the order asked, each with its reading
+// and the kanji that answered it. Modal over the game window.
 
-#include "SystemSignals.h"
+#include "ProgramEnd.h"
 
 #include <QDialog>
 #include <QTimer>
 
 class QPlainTextEdit;
 class QPushButton;
-struct WordList;
 
-class frmAnswer : public ui::WithCloseBox<QDialog> {
+class frmAnswer : public ui::Form<QDialog> {
 public:
-    // `words`: the word list and question order of the game just played.
-    frmAnswer(QWidget* owner, const WordList& words);
+    frmAnswer(Program& program, QWidget* owner);
 
     QPlainTextEdit* txtAnswer;
     QPushButton* cmdTitle;
-    QTimer TimerInit; // 50 ms
+    QTimer TimerInit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-public:
-    // The event handlers.
+    // The event handlers, each handed to the program.
     void TimerInit_Timer();
     void cmdTitle_Click();
 
-private:
-    void Form_Load();
+    // The control the program names, or null.
+    QWidget* ControlAt(Control control, int index);
 
-    const WordList& words_;
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,28 +1,25 @@
 #pragma once
-// The splash window: runs the start-up actions, shows a framed picture for three seconds,
-// loads the best scores, opens the title window and hides itself for good.
+// The splash window: a framed picture in the middle of the screen for the program's first
+// three seconds, hidden for good once the title has come.
 
+#include "Program.h"
 #include "SystemSignals.h"
 
 #include <QTimer>
 #include <QWidget>
 
-struct Context;
-
 class frmInit : public ui::WithCloseBox<QWidget> {
 public:
-    explicit frmInit(Context& context, QWidget* parent = nullptr);
+    explicit frmInit(Program& program, QWidget* parent = nullptr);
 
-    QTimer Timer1; // 3000 ms, running from the moment the window is created
+    QTimer Timer1;
 
-    // The hand-over to the title window.
+    // The event handler: the program's hand-over to the title.
     void Timer1_Timer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Form_Load();
-
-    Context& context_;
+    Program& program_;
 };

@@ -1,29 +1,17 @@
 #include "frmMain.h"
 
-#include "Context.h"
-#include "ProgramFlow.h"
 #include "Style.h"
-#include "WindowFlow.h"
 #include "WindowSystem.h"
-#include "WindowTexts.h"
-#include "frmAnswer.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-using ui::Text;
-
-frmMain::frmMain(Context& context, QWidget* parent)
-    : ui::Form(parent,
+frmMain::frmMain(Program& program, QWidget* parent)
+    : ui::Form<QWidget>(program, Window::Game, parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , context_(context)
-    , rules_(std::make_unique<GameRules>(context.state, context.words, context.rnd,
-          static_cast<GameView&>(*this), context.tickCount, context.scoreFile,
-          ui::WarningBoxOver(this)))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(ui::Px(7590), ui::Px(5385));
 
     const QFont big = ui::Mincho(24);
@@ -35,17 +23,17 @@ frmMain::frmMain(Context& context, QWidget* parent)
     lblLevel = ui::MakeLabel(this, ui::TwipsRect(300, 180, 2175, 555), {}, centre, big, true);
     lblShutsudai = ui::MakeLabel(this, ui::TwipsRect(300, 780, 2175, 555), {}, centre, big, true);
     Label1 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 1440, 2175, 375), Text(kBestScoreLabel), centre, small, false);
+        this, ui::TwipsRect(300, 1440, 2175, 375), {}, centre, small, false);
     lblHiScore
         = ui::MakeLabel(this, ui::TwipsRect(300, 1860, 2175, 555), {}, right, big, true, true);
     Label2 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 2520, 2175, 375), Text(kScoreLabel), centre, small, false);
+        this, ui::TwipsRect(300, 2520, 2175, 375), {}, centre, small, false);
     lblScore = ui::MakeLabel(this, ui::TwipsRect(300, 2880, 2175, 555), {}, right, big, true, true);
     Label3 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 3540, 2175, 375), Text(kGainLabel), centre, small, false);
+        this, ui::TwipsRect(300, 3540, 2175, 375), {}, centre, small, false);
     lblBonus = ui::MakeLabel(this, ui::TwipsRect(300, 3900, 2175, 555), {}, right, big, true, true);
 
-    cmdPass = new ui::HeavyButton(Text(kPassText), this);
+    cmdPass = new ui::HeavyButton(this);
     cmdPass->setGeometry(ui::TwipsRect(300, 4560, 2175, 675));
     cmdPass->setFont(huge);
     connect(cmdPass, &QPushButton::clicked, this, &frmMain::cmdPass_Click);
@@ -57,7 +45,8 @@ frmMain::frmMain(Context& context, QWidget* parent)
     for (int i = 0; i < kBoardSize; ++i) {
         auto* button = new ui::HeavyButton(this);
         button->setObjectName(QStringLiteral("cmdKanji%1").arg(i));
-        button->setGeometry(ui::TwipsRect(2940 + 720 * (i % 6), 900 + 720 * (i / 6), 720, 720));
+        button->setGeometry(ui::TwipsRect(
+            2940 + 720 * (i % kBoardColumns), 900 + 720 * (i / kBoardColumns), 720, 720));
         button->setFont(huge);
         connect(button, &QPushButton::clicked, this,
             [this, i] { cmdKanji_Click(static_cast<std::int16_t>(i)); });
@@ -68,10 +57,6 @@ frmMain::frmMain(Context& context, QWidget* parent)
         setTabOrder(cmdKanji[i - 1], cmdKanji[i]);
     setTabOrder(cmdKanji.back(), cmdPass);
 
-    TimerInit.setInterval(kFillDelayMs);
-    TimerPass.setInterval(IntervalOf(GameTimer::Pass));
-    TimerBonus.setInterval(IntervalOf(GameTimer::Bonus));
-    BGM_Check.setInterval(IntervalOf(GameTimer::BgmCheck));
     // Qt's default coarse timer may tick up to 5 % early: the pass window would close a
     // quarter-second before its five seconds are up.
     for (QTimer* timer : { &TimerInit, &TimerPass, &TimerBonus, &BGM_Check })
@@ -81,184 +66,77 @@ frmMain::frmMain(Context& context, QWidget* parent)
     connect(&TimerBonus, &QTimer::timeout, this, &frmMain::TimerBonus_Timer);
     connect(&BGM_Check, &QTimer::timeout, this, &frmMain::BGM_Check_Timer);
 
-    Form_Load();
     cmdKanji[0]->setFocus();
-}
-
-frmMain::~frmMain() = default;
-
-void frmMain::Form_Load()
-{
-    TimerInit.start();
 }
 
 void frmMain::TimerInit_Timer()
 {
-    TimerInit.stop();
-    StartStage();
+    program_.TimerFired(Timer::GameInit);
 }
-
 void frmMain::cmdKanji_Click(std::int16_t Index)
 {
-    rules_->AnswerClicked(Index);
+    program_.Pressed({ Window::Game, Control::cmdKanji, Index });
 }
 void frmMain::cmdPass_Click()
 {
-    rules_->PassClicked();
+    program_.Pressed({ Window::Game, Control::cmdPass });
 }
 void frmMain::TimerPass_Timer()
 {
-    rules_->PassWindowClosed();
+    program_.TimerFired(Timer::TimerPass);
 }
 void frmMain::TimerBonus_Timer()
 {
-    rules_->ClearBonus();
+    program_.TimerFired(Timer::TimerBonus);
 }
 void frmMain::BGM_Check_Timer()
 {
-    rules_->CheckMusic();
+    program_.TimerFired(Timer::BGM_Check);
 }
 
-void frmMain::StartStage()
+QWidget* frmMain::ControlAt(Control control, int index)
 {
-    rules_->StartStage();
-}
-void frmMain::ShowQuestion()
-{
-    rules_->ShowQuestion();
-}
-void frmMain::NextQuestion()
-{
-    rules_->NextQuestion();
-}
-
-void frmMain::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode)
-{
-    rules_->QueryUnload(Cancel, UnloadMode);
-}
-
-// ---- what the rules ask of the window ----
-
-QTimer& frmMain::TimerFor(GameTimer timer)
-{
-    switch (timer) {
-    case GameTimer::Pass:
-        return TimerPass;
-    case GameTimer::Bonus:
-        return TimerBonus;
-    case GameTimer::BgmCheck:
-        break;
-    }
-    return BGM_Check;
-}
-
-QLabel* frmMain::LabelFor(GameText target)
-{
-    switch (target) {
-    case GameText::Level:
+    switch (control) {
+    case Control::lblLevel:
         return lblLevel;
-    case GameText::Shutsudai:
+    case Control::lblShutsudai:
         return lblShutsudai;
-    case GameText::Yomi:
-        return lblYomi;
-    case GameText::HiScore:
+    case Control::Label1:
+        return Label1;
+    case Control::lblHiScore:
         return lblHiScore;
-    case GameText::Score:
+    case Control::Label2:
+        return Label2;
+    case Control::lblScore:
         return lblScore;
-    case GameText::Bonus:
+    case Control::Label3:
+        return Label3;
+    case Control::lblBonus:
         return lblBonus;
-    case GameText::Caption:
-        break;
+    case Control::cmdPass:
+        return cmdPass;
+    case Control::lblYomi:
+        return lblYomi;
+    case Control::cmdKanji:
+        return index >= 0 && index < kBoardSize ? cmdKanji[static_cast<std::size_t>(index)]
+                                                : nullptr;
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
-// The deal is never seen half done. On Wayland a hidden window is destroyed, and shown again
-// it is a new one, placed anew: there the window stays, and paints nothing until the deal is
-// done.
-void frmMain::HideWindow()
+// On Wayland a hidden window is destroyed, and shown again it is a new one, placed anew: there
+// the window stays, and paints nothing until the deal is done.
+void frmMain::SetDealt(bool dealt)
 {
-    if (ui::OnWayland())
-        setUpdatesEnabled(false);
-    else
-        hide();
-}
-
-void frmMain::ShowWindow()
-{
+    if (!dealt) {
+        if (ui::OnWayland())
+            setUpdatesEnabled(false);
+        else
+            hide();
+        return;
+    }
     setUpdatesEnabled(true);
     repaint();
     show();
-}
-
-void frmMain::SetBoardButton(int index, const std::string& caption)
-{
-    QPushButton* button = cmdKanji[static_cast<std::size_t>(index)];
-    button->setText(Text(caption));
-    button->setVisible(true);
-    button->setEnabled(true);
-}
-
-void frmMain::SetText(GameText target, const std::string& text)
-{
-    if (QLabel* label = LabelFor(target))
-        label->setText(Text(text));
-    else
-        setWindowTitle(Text(text));
-}
-
-void frmMain::SetPassEnabled(bool enabled)
-{
-    cmdPass->setEnabled(enabled);
-}
-void frmMain::StartTimer(GameTimer timer)
-{
-    TimerFor(timer).start();
-}
-void frmMain::StopTimer(GameTimer timer)
-{
-    TimerFor(timer).stop();
-}
-
-void frmMain::PlaySoundFile(const std::string& file)
-{
-    M_Function& media = context_.media;
-    media.PlaySoundFile(media.GetAppPath() + file, 1);
-}
-
-void frmMain::PlayMidi(const std::string& file)
-{
-    M_Function& media = context_.media;
-    media.PlayMidi(file.empty() ? std::string() : media.GetAppPath() + file);
-}
-
-void frmMain::CheckMidiLoop()
-{
-    context_.media.CheckMidiLoop();
-}
-
-void frmMain::ShowMessage(const std::string& text, const std::string& title)
-{
-    ui::MsgBox(this, ui::WithLineBreaks(text), Text(title), QMessageBox::Ok, QMessageBox::NoIcon);
-}
-
-void frmMain::ShowAnswerList()
-{
-    frmAnswer answers(this, context_.words);
-    answers.exec();
-}
-
-void frmMain::CloseAndShowTitle()
-{
-    ui::DesktopFlow(context_, *this)->GameDone();
-}
-
-bool frmMain::ConfirmExit()
-{
-    return ui::ConfirmExit(this);
-}
-
-void frmMain::Terminate()
-{
-    context_.terminate();
 }

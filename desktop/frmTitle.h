@@ -9,13 +9,10 @@
 
 class QLabel;
 class QPushButton;
-struct Context;
 
-class frmTitle : public ui::Form {
+class frmTitle : public ui::Form<QWidget> {
 public:
-    explicit frmTitle(Context& context, QWidget* parent = nullptr);
-
-    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) override;
+    explicit frmTitle(Program& program, QWidget* parent = nullptr);
 
     QWidget* Shape1;
     QLabel* lblTitle;
@@ -24,14 +21,13 @@ public:
     std::array<QLabel*, kStageCount> lblBestScore {};
     std::array<QLabel*, kStageCount> lblWorldScore {};
     QLabel* Label2;
-    QTimer TimerInit; // 50 ms, running when the window loads
 
-    // The event handlers.
+    QTimer TimerInit;
+
+    // The event handlers, each handed to the program.
     void TimerInit_Timer();
     void cmdLevel_Click(std::int16_t Index);
 
-private:
-    void Form_Load();
-
-    Context& context_;
+    // The control the program names, or null.
+    QWidget* ControlAt(Control control, int index);
 };

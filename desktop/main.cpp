@@ -1,10 +1,11 @@
-// ことのは札: the program starts with its splash window; everything else follows from it.
-// Here the outside world is gathered once and handed to the windows: the folders, the lock,
-// the sound, the clock, the random generator and the end of the process; and the mark of a
-// running game that the Windows installer looks for.
+// ことのは札 on the desktop: core's program in Qt windows. Here the outside world is gathered
+// once and handed to the program: the folders, the lock, the sound, the clock, the random
+// generator and the end of the process; and the mark of a running game that the Windows
+// installer looks for.
 
 #include "AppDir.h"
 #include "Context.h"
+#include "Desktop.h"
 #include "Folders.h"
 #include "InstanceLock.h"
 #include "ProgramEnd.h"
@@ -12,14 +13,13 @@
 #include "RunningMark.h"
 #include "ScoreFileOnDisk.h"
 #include "SoundServices.h"
-#include "Style.h"
 #include "TickCount.h"
 #include "WindowSystem.h"
-#include "frmInit.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     // On Wayland the window's app id, which the desktop matches with the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KF_DESKTOP_ENTRY));
     QApplication app(argc, argv);
-    // The process ends only through the close handling of the title or game window.
+    // The process ends only when the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
 
@@ -40,20 +40,21 @@ int main(int argc, char* argv[])
     const std::unique_ptr<platform::SoundServices> sound = platform::SystemSoundServices();
     SeededRandom rnd;
     Context context {
-        .state = {},
-        .words = {},
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
+        .clockSeed =
+            [] {
+                return static_cast<std::uint64_t>(
+                    std::chrono::system_clock::now().time_since_epoch().count());
+            },
         .media = M_Function(folders.mediaFolder, *sound),
         .scoreFile = app::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
         .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
         // At once: no further handler runs, nothing is saved, no destructor waits on anything.
         .terminate = [] { std::_Exit(0); },
     };
-    ui::SystemClose systemClose(context.terminate);
-
-    frmInit splash(context);
-    ui::CentreOnScreen(&splash);
-    splash.show();
+    ui::Desktop desktop(context);
+    ui::SystemClose systemClose(desktop.program);
+    desktop.program.Start();
     return QApplication::exec();
 }

@@ -482,7 +482,8 @@ def self_test():
         includes = [
             ("platform/Planted.cpp", '"../core/PlantedCore.h"', True),
             ("platform/sound/Planted_posix.cpp", '"../../core/PlantedCore.h"', True),
-            ("media/Planted.cpp", '"PlantedCore.h"', True),
+            ("media/Planted.cpp", '"PlantedCore.h"', False),
+            ("media/Planted.cpp", '"PlantedWiring.h"', True),
             ("media/Planted.cpp", '"../platform/sound/PlantedSound_win.h"', True),
             ("media/Planted.cpp", '"PlantedApi.h"', False),
             ("core/Planted.cpp", '"PlantedPlatform.h"', True),

@@ -204,7 +204,7 @@ public:
                 .clockSeed = [] { return 20261213U; },
                 .anotherInstanceRunning = [this] { return anotherCopy; },
                 .media = media,
-                .scoreFile = scores.File() })
+                .scoreFile = file })
     { }
 
     // Moves the clock by `ms`, firing each timer as it comes due, in order; a timer keeps
@@ -267,6 +267,7 @@ public:
     RecordingMedia media { view.log };
     SeededRandom rnd { 1 };
     StoredScores scores;
+    ScoreFile file = scores.File();
     bool anotherCopy = false;
     Program program;
 };

@@ -4,7 +4,7 @@
 // windows plugin (-platform windows) do the windows have handles; the tests' wine prefix
 // draws them with wine's null display driver.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 
 #include "GameState.h"
 #include "ModalWatcher.h"
@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <windows.h>
 
@@ -86,95 +88,104 @@ protected:
     {
         if (QGuiApplication::platformName() != QStringLiteral("windows"))
             GTEST_SKIP() << "needs Qt's windows plugin: -platform windows";
-        modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 1 });
     }
 
-    ui::SystemClose systemClose { context.terminate };
+    // The title window filled in, or the game window at its first question.
+    QWidget* OpenWindow(bool game)
+    {
+        frmTitle* title = OpenTitle();
+        if (!game || title == nullptr)
+            return title;
+        frmMain* window = ChooseStage(title, 0);
+        EXPECT_TRUE(StartGame(window));
+        return window;
+    }
+
+    ui::SystemClose systemClose { program };
 };
 
-// The player's close asks, however it comes; a close from outside ends without a question.
-TEST_F(CloseBox, EachWayOfClosingAWindow)
+void PrintTo(const Way& w, std::ostream* os)
 {
-    const struct {
-        bool game;
-        Way way;
-        bool asks;
-    } cases[] = {
-        { false, kCloseBox, true },
-        { true, kCloseBox, true },
-        { false, kAltF4, true },
-        { true, kAltF4, true },
-        { false, kTaskkill, false },
-        { true, kTaskkill, false },
-        { false, kSentClose, false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.game ? "game, " : "title, ") << c.way.name);
-        terminated = 0;
-        endExpected = !c.asks;
-        QPointer<ui::Form> form;
-        if (c.game) {
-            auto* game = new frmMain(context);
-            game->TimerInit.stop(); // no game under way: only the close is looked at
-            form = game;
-        } else {
-            form = new frmTitle(context);
-        }
-        form->show();
-        ModalWatcher watcher(QMessageBox::No);
-        Close(form, c.way);
-        SpinUntil([&] { return !watcher.seen.empty() || terminated > 0; }, 3000);
-        SpinUntil([] { return false; }, 50); // anything that might follow
-        EXPECT_EQ(watcher.seen,
-            c.asks ? std::vector<std::string> { kQuestion } : std::vector<std::string> {});
-        EXPECT_EQ(terminated, c.asks ? 0 : 1);
-        EXPECT_FALSE(form.isNull()) << "the window stays open";
-        delete form.data();
-    }
+    *os << w.name;
 }
+
+struct WayCase {
+    bool game;
+    Way way;
+    bool asks;
+};
+
+void PrintTo(const WayCase& c, std::ostream* os)
+{
+    *os << (c.game ? "game, " : "title, ") << c.way.name;
+}
+
+class CloseWays : public CloseBox, public ::testing::WithParamInterface<WayCase> { };
+
+// The player's close asks, however it comes; a close from outside ends without a question.
+TEST_P(CloseWays, EachWayOfClosingAWindow)
+{
+    const WayCase& c = GetParam();
+    endExpected = !c.asks;
+    ModalWatcher watcher(QMessageBox::No);
+    QPointer<QWidget> window(OpenWindow(c.game));
+    ASSERT_FALSE(window.isNull());
+    watcher.seen.clear();
+    Close(window, c.way);
+    SpinUntil([&] { return !watcher.seen.empty() || terminated > 0; }, 3000);
+    SpinUntil([] { return false; }, 50); // anything that might follow
+    EXPECT_EQ(watcher.seen,
+        c.asks ? std::vector<std::string> { kQuestion } : std::vector<std::string> {});
+    EXPECT_EQ(terminated, c.asks ? 0 : 1);
+    EXPECT_FALSE(window.isNull()) << "the window stays open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseWays,
+    ::testing::Values(WayCase { false, kCloseBox, true }, WayCase { true, kCloseBox, true },
+        WayCase { false, kAltF4, true }, WayCase { true, kAltF4, true },
+        WayCase { false, kTaskkill, false }, WayCase { true, kTaskkill, false },
+        WayCase { false, kSentClose, false }));
+
+class ModalCloseBoxes : public CloseBox, public ::testing::WithParamInterface<Way> { };
 
 // A message box's close box answers as its No, or as its OK where that is its only button;
 // the answer list's close box is its タイトルへ. None of them ends the program. (The main
 // windows are closed with Alt+F4 here, the way of closing them that asks with or without
 // the window's own handling.)
-TEST_F(CloseBox, EachModalWindowIsClosedWithItsCloseBox)
+TEST_P(ModalCloseBoxes, EachModalWindowIsClosedWithItsCloseBox)
 {
-    for (const Way& way : { kCloseBox, kAltF4 }) {
-        SCOPED_TRACE(way.name);
-        auto* title = new frmTitle(context);
-        title->show();
-        ModalCloser closer(way);
-        Close(title, kAltF4);
-        ASSERT_TRUE(SpinUntil([&] { return !closer.closed.empty(); }));
-        EXPECT_EQ(closer.closed, std::vector<std::string> { "終了確認" });
-        SpinUntil([] { return false; }, 50);
-        EXPECT_TRUE(title->isVisible()) << "its No keeps the title window open";
+    const Way& way = GetParam();
+    frmTitle* title = OpenTitle();
+    ASSERT_NE(title, nullptr);
+    ModalCloser closer(way);
+    Close(title, kAltF4);
+    ASSERT_TRUE(SpinUntil([&] { return !closer.closed.empty(); }));
+    SpinUntil([] { return false; }, 50);
+    EXPECT_EQ(closer.closed, std::vector<std::string> { "終了確認" });
+    EXPECT_TRUE(title->isVisible()) << "its No keeps the title window open";
 
-        title->TimerInit_Timer();
-        title->cmdLevel[0]->click();
-        auto* game = FindTopLevel<frmMain>();
-        ASSERT_NE(game, nullptr);
-        QPointer<frmMain> playing(game);
-        game->TimerInit_Timer(); // the start message, closed with its close box
-        const QString reading = game->lblYomi->text();
-        EXPECT_FALSE(reading.isEmpty()) << "its OK starts the game";
+    frmMain* game = ChooseStage(title, 0);
+    ASSERT_NE(game, nullptr);
+    QPointer<frmMain> playing(game);
+    ASSERT_TRUE(StartGame(game)) << "the start message closed with its close box starts the game";
+    const QString reading = game->lblYomi->text();
 
-        Close(game, kAltF4);
-        ASSERT_TRUE(SpinUntil([&] { return closer.closed.size() == 3; }));
-        SpinUntil([] { return false; }, 50);
-        EXPECT_EQ(game->lblYomi->text(), reading) << "the same question goes on";
+    Close(game, kAltF4);
+    ASSERT_TRUE(SpinUntil([&] { return closer.closed.size() == 3 && !program.BoxShown(); }));
+    SpinUntil([] { return false; }, 50);
+    EXPECT_EQ(game->lblYomi->text(), reading) << "the same question goes on";
 
-        while (!game->Rules().GameOver())
-            game->cmdPass->click(); // the end message and the answer list, each closed
-        ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); }));
-        EXPECT_EQ(closer.closed,
-            (std::vector<std::string> {
-                "終了確認", "ゲームスタート", "終了確認", "ゲームオーバー", "問題と正解" }));
-        auto* again = FindTopLevel<frmTitle>();
-        ASSERT_NE(again, nullptr) << "the title window comes back";
-        EXPECT_EQ(terminated, 0);
-        delete again;
-    }
+    while (!program.Game()->GameOver())
+        game->cmdPass->click(); // the end message and the answer list, each closed
+    ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); }));
+    EXPECT_EQ(closer.closed,
+        (std::vector<std::string> {
+            "終了確認", "ゲームスタート", "終了確認", "ゲームオーバー", "問題と正解" }));
+    ASSERT_TRUE(SpinUntil([] { return FindTopLevel<frmTitle>() != nullptr; }))
+        << "the title window comes back";
+    EXPECT_EQ(terminated, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ModalCloseBoxes, ::testing::Values(kCloseBox, kAltF4));
 
 } // namespace

@@ -1,9 +1,11 @@
-// What closing the title and game windows does, for each reason a close can have.
+// What closing the title and game windows does, for each way a close can come: the window's
+// close box, the program's own close, the end of the session and a signal.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 
 #include "GameState.h"
 #include "ProgramEnd.h"
+#include "frmAnswer.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 
@@ -17,126 +19,11 @@
 #include <gtest/gtest.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <ostream>
+
 namespace {
 
-class CloseHandling : public ProgramTest {
-protected:
-    void SetUp() override
-    {
-        modProg::EntryActions(context.state, { [] { return false; }, [] {}, rnd, 1 });
-        onTerminate = [this] {
-            musicStoppedFirst = !sounds.mci.empty() && sounds.mci.back() == "close midifile";
-        };
-    }
-
-    bool musicStoppedFirst = false;
-};
-
 const std::string kQuestion = "終了確認: 「ことのは札」を終了します。よろしいですか？";
-
-TEST_F(CloseHandling, EachReasonOnEachWindow)
-{
-    const struct {
-        bool game;
-        std::int16_t mode;
-        QMessageBox::StandardButton answer; // NoButton: the default button (Enter)
-        bool asks, cancels, ends;
-    } cases[] = {
-        { false, CloseByPlayer, QMessageBox::No, true, true, false },
-        { false, CloseByPlayer, QMessageBox::NoButton, true, false, true },
-        { false, CloseByProgram, QMessageBox::NoButton, false, false, false },
-        { false, CloseBySession, QMessageBox::NoButton, false, false, true },
-        { false, CloseByTaskManager, QMessageBox::NoButton, false, false, true },
-        { true, CloseByPlayer, QMessageBox::No, true, true, false },
-        { true, CloseByPlayer, QMessageBox::Yes, true, false, true },
-        { true, CloseByProgram, QMessageBox::NoButton, false, false, false },
-        { true, CloseByTaskManager, QMessageBox::NoButton, false, false, true },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.game ? "game" : "title") << " mode " << c.mode);
-        terminated = 0;
-        endExpected = c.ends;
-        sounds.Clear();
-        std::unique_ptr<ui::Form> form;
-        if (c.game) {
-            auto game = std::make_unique<frmMain>(context);
-            game->TimerInit.stop(); // no game under way: only the close is looked at
-            form = std::move(game);
-        } else {
-            form = std::make_unique<frmTitle>(context);
-        }
-        ModalWatcher watcher(c.answer);
-        std::int16_t cancel = 0;
-        form->Form_QueryUnload(cancel, c.mode);
-        EXPECT_EQ(watcher.seen,
-            c.asks ? std::vector<std::string> { kQuestion } : std::vector<std::string> {});
-        if (c.asks) {
-            EXPECT_EQ(watcher.icons[0], QMessageBox::Question);
-            EXPECT_EQ(watcher.buttons[0], "はい/いいえ");
-        }
-        EXPECT_EQ(cancel != 0, c.cancels);
-        EXPECT_EQ(terminated, c.ends ? 1 : 0);
-        if (c.game && c.ends) {
-            EXPECT_TRUE(musicStoppedFirst) << "the music stops before the end";
-        }
-        if (!c.ends) {
-            EXPECT_TRUE(sounds.mci.empty());
-        }
-    }
-}
-
-TEST_F(CloseHandling, ARefusedCloseLeavesTheGameAsItWas)
-{
-    auto* game = new frmMain(context);
-    game->show();
-    ModalWatcher watcher(QMessageBox::No);
-    game->TimerInit_Timer();
-    const QString reading = game->lblYomi->text();
-    const std::int32_t tick = game->Rules().QuestionStartTick;
-    std::int16_t cancel = 0;
-    game->Form_QueryUnload(cancel, CloseByPlayer);
-    EXPECT_EQ(cancel, -1);
-    EXPECT_EQ(game->lblYomi->text(), reading);
-    EXPECT_EQ(game->Rules().QuestionStartTick, tick);
-    EXPECT_TRUE(game->isVisible());
-    EXPECT_EQ(terminated, 0);
-}
-
-TEST_F(CloseHandling, UnloadByTheProgramClosesWithoutAQuestion)
-{
-    QPointer<frmTitle> title(new frmTitle(context));
-    title->show();
-    ModalWatcher watcher;
-    title->Unload();
-    EXPECT_TRUE(SpinUntil([&] { return title.isNull(); }));
-    EXPECT_TRUE(watcher.seen.empty());
-    EXPECT_EQ(terminated, 0);
-}
-
-#ifndef _WIN32 // Windows has no such signals for a program with windows
-TEST_F(CloseHandling, ASignalEndsTheProgramWithTheMusicStopped)
-{
-    ui::SystemClose systemClose(context.terminate);
-    endExpected = true;
-    auto* game = new frmMain(context);
-    game->TimerInit.stop();
-    game->show();
-    ModalWatcher watcher;
-    ::raise(SIGTERM);
-    EXPECT_TRUE(SpinUntil([&] { return terminated > 0; }));
-    EXPECT_EQ(terminated, 1);
-    EXPECT_TRUE(musicStoppedFirst);
-    EXPECT_TRUE(watcher.seen.empty()) << "no question for a system close";
-}
-#endif
-
-// The session manager's request to commit data, as Qt hands it on when a logout begins.
-void AskToCommitData()
-{
-    auto* manager = qApp->findChild<QSessionManager*>();
-    ASSERT_NE(manager, nullptr);
-    emit qApp->commitDataRequest(*manager);
-}
 
 // The close box of a window, as the window system reports it.
 void CloseBox(QWidget* window)
@@ -146,47 +33,179 @@ void CloseBox(QWidget* window)
         window->windowHandle());
 }
 
+// The session manager's request to commit data, as Qt hands it on when a logout begins.
+void AskToCommitData()
+{
+    auto* manager = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    emit qApp->commitDataRequest(*manager);
+}
+
+enum class How { CloseBox, ByTheProgram, SessionEnds, Signal };
+
+struct Case {
+    bool game; // the game window at its first question, or the title window
+    How how;
+    QMessageBox::StandardButton answer; // NoButton: the default button (Enter)
+    bool asks, closes, ends;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    static const char* const hows[] = { "close box", "by the program", "session ends", "signal" };
+    *os << (c.game ? "game" : "title") << ", " << hows[static_cast<int>(c.how)] << ", answer "
+        << c.answer;
+}
+
+class CloseHandling : public ProgramTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        onTerminate = [this] {
+            musicStoppedFirst = !sounds.mci.empty() && sounds.mci.back() == "close midifile";
+        };
+    }
+
+    // The title window filled in, or the game window at its first question.
+    QWidget* OpenWindow(bool game)
+    {
+        frmTitle* title = OpenTitle();
+        if (!game)
+            return title;
+        frmMain* window = ChooseStage(title, 0);
+        EXPECT_TRUE(StartGame(window));
+        return window;
+    }
+
+    ui::SystemClose systemClose { program };
+    bool musicStoppedFirst = false;
+};
+
+TEST_P(CloseHandling, EachWayOnEachWindow)
+{
+    const Case& c = GetParam();
+    endExpected = c.ends;
+    ModalWatcher watcher(c.answer);
+    QPointer<QWidget> window(OpenWindow(c.game));
+    ASSERT_FALSE(window.isNull());
+    watcher.seen.clear();
+    watcher.icons.clear();
+    watcher.buttons.clear();
+    sounds.Clear();
+
+    switch (c.how) {
+    case How::CloseBox:
+        CloseBox(window);
+        break;
+    case How::ByTheProgram:
+        static_cast<ui::Form<QWidget>*>(window.data())->Unload();
+        break;
+    case How::SessionEnds:
+        systemClose.Request(CloseBySession);
+        break;
+    case How::Signal:
+        systemClose.Request(CloseByTaskManager);
+        break;
+    }
+    if (c.asks) {
+        ASSERT_TRUE(SpinUntil([&] { return !watcher.seen.empty() && !program.BoxShown(); }));
+        EXPECT_EQ(watcher.seen, std::vector<std::string> { kQuestion });
+        EXPECT_EQ(watcher.icons[0], QMessageBox::Question);
+        EXPECT_EQ(watcher.buttons[0], "はい/いいえ");
+    } else {
+        EXPECT_TRUE(watcher.seen.empty());
+    }
+    if (c.closes)
+        EXPECT_TRUE(SpinUntil([&] { return window.isNull(); }));
+    else
+        EXPECT_FALSE(window.isNull() || window->isHidden());
+    EXPECT_EQ(terminated, c.ends ? 1 : 0);
+    if (c.game && c.ends) {
+        EXPECT_TRUE(musicStoppedFirst) << "the music stops before the end";
+    }
+    if (!c.ends) {
+        EXPECT_TRUE(sounds.mci.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseHandling,
+    ::testing::Values(Case { false, How::CloseBox, QMessageBox::No, true, false, false },
+        Case { false, How::CloseBox, QMessageBox::NoButton, true, false, true },
+        Case { false, How::ByTheProgram, QMessageBox::NoButton, false, true, false },
+        Case { false, How::SessionEnds, QMessageBox::NoButton, false, false, true },
+        Case { false, How::Signal, QMessageBox::NoButton, false, false, true },
+        Case { true, How::CloseBox, QMessageBox::No, true, false, false },
+        Case { true, How::CloseBox, QMessageBox::Yes, true, false, true },
+        Case { true, How::ByTheProgram, QMessageBox::NoButton, false, true, false },
+        Case { true, How::Signal, QMessageBox::NoButton, false, false, true }));
+
+using Closing = CloseHandling;
+
+TEST_F(Closing, ARefusedCloseLeavesTheGameAsItWas)
+{
+    ModalWatcher watcher(QMessageBox::No);
+    auto* game = static_cast<frmMain*>(OpenWindow(true));
+    const QString reading = game->lblYomi->text();
+    const std::int32_t tick = program.Game()->QuestionStartTick;
+    CloseBox(game);
+    ASSERT_TRUE(SpinUntil([&] { return watcher.seen.size() == 2 && !program.BoxShown(); }));
+    EXPECT_EQ(watcher.seen.back(), kQuestion);
+    EXPECT_EQ(game->lblYomi->text(), reading);
+    EXPECT_EQ(program.Game()->QuestionStartTick, tick);
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_EQ(terminated, 0);
+}
+
+#ifndef _WIN32 // Windows has no such signals for a program with windows
+TEST_F(Closing, ASignalEndsTheProgramWithTheMusicStopped)
+{
+    ModalWatcher watcher;
+    OpenWindow(true);
+    watcher.seen.clear();
+    endExpected = true;
+    ::raise(SIGTERM);
+    EXPECT_TRUE(SpinUntil([&] { return terminated > 0; }));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(musicStoppedFirst);
+    EXPECT_TRUE(watcher.seen.empty()) << "no question for a system close";
+}
+#endif
+
 // A logout that another program (or the player) cancels: the session goes on, and so do the
 // windows' closes, taken as they come.
-TEST_F(CloseHandling, ACancelledLogoutChangesNoLaterClose)
+TEST_F(Closing, ACancelledLogoutChangesNoLaterClose)
 {
-    ui::SystemClose systemClose(context.terminate);
-    auto* title = new frmTitle(context);
-    title->show();
-    title->TimerInit_Timer();
+    frmTitle* title = OpenTitle();
     AskToCommitData();
     EXPECT_EQ(terminated, 0) << "nothing ends while the session manager only asks";
 
-    title->cmdLevel[0]->click();
-    auto* game = FindTopLevel<frmMain>();
-    ASSERT_NE(game, nullptr) << "a stage choice opens the game";
-    QPointer<frmMain> playing(game);
     ModalWatcher watcher(QMessageBox::No);
     watcher.onDialog = [](QDialog* answers) {
-        QTimer::singleShot(0, answers, &QDialog::accept);
+        QTimer::singleShot(0, static_cast<frmAnswer*>(answers)->cmdTitle, &QPushButton::click);
         return true;
     };
-    game->TimerInit_Timer();
+    frmMain* game = ChooseStage(title, 0);
+    ASSERT_NE(game, nullptr) << "a stage choice opens the game";
+    QPointer<frmMain> playing(game);
+    ASSERT_TRUE(StartGame(game));
     CloseBox(game);
+    ASSERT_TRUE(SpinUntil([&] { return watcher.seen.size() == 2 && !program.BoxShown(); }));
     EXPECT_EQ(watcher.seen.back(), kQuestion) << "the close box asks, as before the logout";
     EXPECT_FALSE(playing.isNull());
-    while (!game->Rules().GameOver())
+    while (!program.Game()->GameOver())
         game->cmdPass->click();
     ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game ends as usual";
     EXPECT_NE(FindTopLevel<frmTitle>(), nullptr);
     EXPECT_EQ(terminated, 0);
 }
 
-TEST_F(CloseHandling, WhenTheSessionEndsTheProgramEndsWithoutAQuestion)
+TEST_F(Closing, WhenTheSessionEndsTheProgramEndsWithoutAQuestion)
 {
-    ui::SystemClose systemClose(context.terminate);
-    endExpected = true;
-    auto* game = new frmMain(context);
-    game->show();
     ModalWatcher watcher;
-    game->TimerInit_Timer();
+    ASSERT_TRUE(StartGame(ChooseStage(OpenTitle(), 0)));
     AskToCommitData();
     EXPECT_EQ(terminated, 0);
+    endExpected = true;
     QEvent die(QEvent::Quit); // what the session manager's last word becomes
     QCoreApplication::sendEvent(qApp, &die);
     EXPECT_EQ(terminated, 1);

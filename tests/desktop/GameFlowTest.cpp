@@ -1,11 +1,12 @@
 // A whole game through the real windows: stage choice, 30 answers by clicking the button
 // whose kanji has the reading asked, the score message, the answer list, back to the title.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 
 #include "GameState.h"
 #include "HighScores.h"
 #include "frmAnswer.h"
+#include "frmInit.h"
 #include "frmMain.h"
 #include "frmTitle.h"
 #include "modQuizData.h"
@@ -22,23 +23,13 @@
 
 namespace {
 
-class GameFlow : public ProgramTest {
-protected:
-    void SetUp() override
-    {
-        SeededRandom seeded(1);
-        modProg::EntryActions(context.state, { [] { return false; }, [] {}, seeded, 1 });
-        LoadHighScores(
-            context.state, context.scoreFile, [](const std::string&, const std::string&) {});
-    }
-
-    GameState& State() { return context.state; }
-};
+using GameFlow = ProgramTest;
 
 TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
 {
-    auto* title = new frmTitle(context);
-    title->show();
+    StartUp()->Timer1_Timer();
+    auto* title = FindTopLevel<frmTitle>();
+    ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->cmdLevel[0]->text(), "") << "blank until the first tick";
     title->TimerInit_Timer();
     EXPECT_EQ(title->windowTitle(), "ことのは札 Ver1.00");
@@ -67,7 +58,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
         QTimer::singleShot(0, answers->cmdTitle, &QPushButton::click);
         return true;
     };
-    game->TimerInit_Timer();
+    ASSERT_TRUE(StartGame(game));
     ASSERT_EQ(watcher.seen.size(), 1U);
     EXPECT_EQ(watcher.seen[0], "ゲームスタート: 初級ステージ開始！");
     EXPECT_EQ(watcher.icons[0], QMessageBox::NoIcon);
@@ -106,6 +97,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     }
 
     EXPECT_EQ(State().Score, 110250);
+    ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game window is unloaded";
     ASSERT_EQ(watcher.seen.size(), 2U);
     EXPECT_EQ(
         watcher.seen[1], "ゲームオーバー: そこまで！得点= 110250\n最高得点更新！おめでとう！！");
@@ -113,7 +105,6 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(std::vector<std::string>(sounds.mci.end() - 2, sounds.mci.end()),
         (std::vector<std::string> { "stop midifile ", "close midifile" }));
 
-    ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); })) << "the game window is unloaded";
     auto* back = FindTopLevel<frmTitle>();
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(SpinUntil([&] { return !back->TimerInit.isActive(); }));
@@ -121,7 +112,9 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(back->lblBestScore[1]->text(), "最高得点：10000");
 
     GameState reloaded;
-    LoadHighScores(reloaded, context.scoreFile, [](const std::string&, const std::string&) {});
+    LoadHighScores(reloaded, context.scoreFile, [](const std::string&, const std::string& text) {
+        ADD_FAILURE() << text;
+    });
     EXPECT_EQ(reloaded.BestScore, (std::array<std::int32_t, 3> { 110250, 10000, 10000 }));
 
     // The next game starts from a fresh window.
@@ -129,20 +122,19 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     auto* second = FindTopLevel<frmMain>();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->windowTitle(), "Form1");
-    EXPECT_EQ(second->Rules().NewBestFlag, false);
+    EXPECT_EQ(program.Game()->NewBestFlag, false);
 }
 
 TEST_F(GameFlow, PassWindowAndBonusTimersTick)
 {
-    auto* game = new frmMain(context);
-    game->show();
     ModalWatcher watcher;
-    game->TimerInit_Timer();
+    auto* game = ChooseStage(OpenTitle(), 0);
+    ASSERT_TRUE(StartGame(game));
     EXPECT_TRUE(game->TimerPass.isActive());
     game->TimerPass_Timer();
     EXPECT_FALSE(game->cmdPass->isEnabled());
     EXPECT_FALSE(game->TimerPass.isActive());
-    const int first = context.words.QuestionOrder[0];
+    const int first = program.Words().QuestionOrder[0];
     game->cmdKanji[static_cast<std::size_t>(first)]->click();
     EXPECT_TRUE(game->cmdPass->isEnabled());
     EXPECT_EQ(game->lblBonus->text(), "+1500");
@@ -160,10 +152,15 @@ TEST_F(GameFlow, PassWindowAndBonusTimersTick)
 // list still empty, and in a later one, with the last game's words and question number.
 TEST_F(GameFlow, ClicksBeforeTheDealAreIgnored)
 {
+    ModalWatcher watcher;
+    watcher.onDialog = [](QDialog* answers) {
+        QTimer::singleShot(0, static_cast<frmAnswer*>(answers)->cmdTitle, &QPushButton::click);
+        return true;
+    };
+    frmTitle* title = OpenTitle();
     for (const char* game : { "first", "later" }) {
         SCOPED_TRACE(game);
-        auto* window = new frmMain(context);
-        window->show();
+        frmMain* window = ChooseStage(title, 0);
         QPointer<frmMain> playing(window);
         for (QPushButton* b : window->cmdKanji)
             b->click();
@@ -172,18 +169,13 @@ TEST_F(GameFlow, ClicksBeforeTheDealAreIgnored)
         EXPECT_EQ(window->lblShutsudai->text(), "");
         EXPECT_EQ(window->lblScore->text(), "");
 
-        ModalWatcher watcher;
-        watcher.onDialog = [](QDialog* answers) {
-            QTimer::singleShot(0, answers, &QDialog::accept);
-            return true;
-        };
-        window->TimerInit_Timer();
-        EXPECT_EQ(window->lblShutsudai->text(), "1問目") << "the game starts as usual";
+        ASSERT_TRUE(StartGame(window)) << "the game starts as usual";
         window->cmdPass->click();
         EXPECT_EQ(sounds.wav.size(), 1U) << "once the question is up, a click counts";
-        while (!window->Rules().GameOver())
+        while (!program.Game()->GameOver())
             window->cmdPass->click();
         ASSERT_TRUE(SpinUntil([&] { return playing.isNull(); }));
+        ASSERT_TRUE(SpinUntil([&] { return (title = FindTopLevel<frmTitle>()) != nullptr; }));
         sounds.Clear();
     }
 }

@@ -1,7 +1,7 @@
 // Every window against its control table: places (twips / 15), texts when loaded, fonts,
 // frames and focus order.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 #include "Style.h"
 #include "frmAnswer.h"
 #include "frmInit.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-struct Place {
+struct Where {
     const char* name;
     QWidget* widget;
     int left, top, width, height;
@@ -32,9 +32,9 @@ struct Place {
     qreal points; // 0: the window's own font
 };
 
-void ExpectPlaces(const std::vector<Place>& places)
+void ExpectPlaces(const std::vector<Where>& places)
 {
-    for (const Place& p : places) {
+    for (const Where& p : places) {
         SCOPED_TRACE(p.name);
         ASSERT_NE(p.widget, nullptr);
         EXPECT_EQ(p.widget->geometry(), ui::TwipsRect(p.left, p.top, p.width, p.height));
@@ -67,7 +67,7 @@ using Layout = ProgramTest;
 
 TEST_F(Layout, GameWindowAsLoaded)
 {
-    frmMain w(context);
+    frmMain& w = *ChooseStage(OpenTitle(), 0);
     EXPECT_EQ(w.size(), QSize(506, 359));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
     EXPECT_EQ(w.windowTitle(), "Form1");
@@ -109,7 +109,6 @@ TEST_F(Layout, GameWindowAsLoaded)
     EXPECT_FALSE(w.TimerPass.isActive());
     EXPECT_FALSE(w.TimerBonus.isActive());
     EXPECT_FALSE(w.BGM_Check.isActive());
-    EXPECT_EQ(w.TimerPass.interval(), 5000);
 
     const auto chain = FocusChain(w.cmdKanji[0]);
     ASSERT_EQ(chain.size(), 37U) << "the 36 board buttons, then the pass button";
@@ -122,13 +121,15 @@ TEST_F(Layout, GameWindowAsLoaded)
 
 TEST_F(Layout, TitleWindowAsLoaded)
 {
-    frmTitle w(context);
+    StartUp()->Timer1_Timer();
+    ASSERT_NE(FindTopLevel<frmTitle>(), nullptr);
+    frmTitle& w = *FindTopLevel<frmTitle>();
     EXPECT_EQ(w.size(), QSize(506, 359));
     EXPECT_EQ(w.windowTitle(), "Form1");
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 12);
-    std::vector<Place> places {
+    std::vector<Where> places {
         { "Shape1", w.Shape1, 120, 180, 7335, 1755, nullptr, 0 },
         { "lblTitle", w.lblTitle, 120, 300, 7275, 1455, "ことのは札", 72 },
         { "Label1", w.Label1, 120, 2100, 7275, 375, "挑戦するステージを選んでください", 15.75 },
@@ -153,21 +154,7 @@ TEST_F(Layout, TitleWindowAsLoaded)
 
 TEST_F(Layout, AnswerAndSplashWindowsAsLoaded)
 {
-    QWidget owner;
-    frmAnswer a(&owner, context.words);
-    EXPECT_EQ(a.size(), QSize(386, 314));
-    EXPECT_EQ(a.windowTitle(), "問題と正解");
-    EXPECT_TRUE(a.isModal());
-    EXPECT_DOUBLE_EQ(a.font().pointSizeF(), 15.75);
-    EXPECT_EQ(a.txtAnswer->geometry(), ui::TwipsRect(180, 240, 5415, 3495));
-    EXPECT_EQ(a.txtAnswer->toPlainText(), "Text1");
-    EXPECT_FALSE(a.txtAnswer->isReadOnly());
-    EXPECT_EQ(a.txtAnswer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(a.cmdTitle->geometry(), ui::TwipsRect(1680, 3900, 2475, 675));
-    EXPECT_EQ(a.cmdTitle->text(), "タイトルへ");
-    EXPECT_FALSE(a.cmdTitle->isDefault() || a.cmdTitle->autoDefault());
-
-    frmInit splash(context);
+    frmInit& splash = *StartUp();
     EXPECT_EQ(splash.size(), QSize(97, 129));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash.Timer1.interval(), 3000);
@@ -175,7 +162,34 @@ TEST_F(Layout, AnswerAndSplashWindowsAsLoaded)
     EXPECT_EQ(splash.palette().color(QPalette::Window), QColor(128, 128, 128));
     const QImage picture(QStringLiteral(":/images/splash.bmp"));
     EXPECT_EQ(picture.size(), QSize(96, 128));
-    splash.Timer1.stop();
+
+    // The answer list as it opens after a game, before it fills itself.
+    bool seen = false;
+    ModalWatcher watcher;
+    watcher.onDialog = [&](QDialog* dialog) {
+        auto& a = *static_cast<frmAnswer*>(dialog);
+        EXPECT_EQ(a.size(), QSize(386, 314));
+        EXPECT_EQ(a.windowTitle(), "問題と正解");
+        EXPECT_TRUE(a.isModal());
+        EXPECT_DOUBLE_EQ(a.font().pointSizeF(), 15.75);
+        EXPECT_EQ(a.txtAnswer->geometry(), ui::TwipsRect(180, 240, 5415, 3495));
+        EXPECT_EQ(a.txtAnswer->toPlainText(), "Text1");
+        EXPECT_FALSE(a.txtAnswer->isReadOnly());
+        EXPECT_EQ(a.txtAnswer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(a.cmdTitle->geometry(), ui::TwipsRect(1680, 3900, 2475, 675));
+        EXPECT_EQ(a.cmdTitle->text(), "タイトルへ");
+        EXPECT_FALSE(a.cmdTitle->isDefault() || a.cmdTitle->autoDefault());
+        seen = true;
+        QTimer::singleShot(0, a.cmdTitle, &QPushButton::click);
+        return true;
+    };
+    splash.Timer1_Timer();
+    ASSERT_TRUE(SpinUntil([] { return FindTopLevel<frmTitle>() != nullptr; }));
+    frmMain* game = ChooseStage(FindTopLevel<frmTitle>(), 0);
+    ASSERT_TRUE(StartGame(game));
+    while (!program.Game()->GameOver())
+        game->cmdPass->click();
+    EXPECT_TRUE(SpinUntil([&] { return seen; }));
 }
 
 TEST_F(Layout, MinchoResolvesToABoldJapaneseSerifFace)

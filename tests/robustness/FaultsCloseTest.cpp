@@ -145,7 +145,7 @@ protected:
         std::optional<std::string> score;
         QWidget* modal = nullptr; // the modal window open then
     };
-    ui::SystemClose systemClose { context.terminate };
+    ui::SystemClose systemClose { program };
     Moment moment = Moment::StartMessage;
     int signal = SIGTERM;
     bool signalled = false;
@@ -164,21 +164,19 @@ TEST_P(CloseRequest, EndsAtOnceWithTheMusicStoppedAndTheScoresUntouched)
     frmTitle* title = StartUp();
     if (moment == Moment::TitleExitQuestion) {
         ASSERT_NE(title, nullptr);
-        std::int16_t cancel = 0;
-        title->Form_QueryUnload(cancel, CloseByPlayer);
+        title->close(); // as its close box does
     } else if (moment == Moment::GameExitQuestion) {
         ASSERT_NE(title, nullptr);
         const Between closeAfterFive = [](frmMain& game, int question) {
-            if (question != 5)
-                return;
-            std::int16_t cancel = 0;
-            game.Form_QueryUnload(cancel, CloseByPlayer);
+            if (question == 5)
+                game.close();
         };
         Play(title, 0, &Perfect, closeAfterFive);
     } else if (moment != Moment::SplashWarning) {
         ASSERT_NE(title, nullptr);
         Play(title, 0, &Perfect);
     }
+    SpinUntil([&] { return terminated > 0; });
 
     ASSERT_TRUE(signalled) << "the window of the moment opened";
     EXPECT_EQ(terminated, 1) << "the end is asked for once, at once";

@@ -212,7 +212,7 @@ protected:
         scene.data = ProgramTest::DataFolder();
         scene.score = ScoreFile();
         scene.elsewhere = elsewhere.path();
-        scene.state = &context.state;
+        scene.state = &State();
         scene.disk = &disk;
     }
 
@@ -242,7 +242,7 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     title = Play(title, 0, &Perfect);
     ASSERT_NE(title, nullptr) << "the game ends on the title window";
     EXPECT_EQ(asked, 30);
-    EXPECT_EQ(context.state.Score, kPerfectScore);
+    EXPECT_EQ(State().Score, kPerfectScore);
     EXPECT_NE(lastAnswerList.find("Q30 "), std::string::npos) << "the answer list was shown";
     ASSERT_TRUE(SpinUntil([&] { return !title->TimerInit.isActive(); }));
     EXPECT_EQ(title->lblBestScore[0]->text().toStdString(), "最高得点：110250")
@@ -270,8 +270,8 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     case Kept::NewBest: {
         const auto bytes = ReadBytes(scene.score);
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(ParseScoreFile(*bytes), context.state.BestScore);
-        EXPECT_EQ(context.state.BestScore[0], kPerfectScore);
+        EXPECT_EQ(ParseScoreFile(*bytes), State().BestScore);
+        EXPECT_EQ(State().BestScore[0], kPerfectScore);
         break;
     }
     case Kept::Nothing:

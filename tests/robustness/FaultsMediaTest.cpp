@@ -161,7 +161,7 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
     title = Play(title, stage, &Mixed, check);
     ASSERT_NE(title, nullptr) << "the game ends on the title window";
     EXPECT_EQ(asked, 30);
-    const std::int32_t score = context.state.Score;
+    const std::int32_t score = State().Score;
     EXPECT_GT(score, kDefaultBestScore);
     EXPECT_EQ(watcher->seen, (std::vector<std::string> { StartBox(stage), EndBox(score, true) }))
         << "no box but the game's own";
@@ -186,7 +186,7 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
 
     const auto saved = ReadBytes(ScoreFile());
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(ParseScoreFile(*saved), context.state.BestScore) << "the best score is saved";
+    EXPECT_EQ(ParseScoreFile(*saved), State().BestScore) << "the best score is saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Media,

@@ -91,16 +91,11 @@ void WholeGame::Watch()
 
 frmTitle* WholeGame::StartUp()
 {
-    auto* splash = new frmInit(context);
-    splash->show();
-    splash->Timer1_Timer();
-    EXPECT_TRUE(splash->isHidden()) << "the splash hides itself for good";
-    auto* title = FindTopLevel<frmTitle>();
-    if (title == nullptr) {
-        ADD_FAILURE() << "no title window after the splash";
-        return nullptr;
+    frmInit* splash = ProgramTest::StartUp();
+    frmTitle* title = OpenTitleFrom(splash);
+    if (title != nullptr) {
+        EXPECT_TRUE(splash->isHidden()) << "the splash hides itself for good";
     }
-    title->TimerInit_Timer();
     return title;
 }
 
@@ -108,26 +103,32 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
 {
     asked = 0;
     QPointer<frmTitle> oldTitle(title);
-    title->cmdLevel[static_cast<std::size_t>(stage)]->click();
-    auto* game = FindTopLevel<frmMain>();
-    if (game == nullptr) {
-        ADD_FAILURE() << "no game window";
+    frmMain* game = ChooseStage(title, stage);
+    if (game == nullptr)
+        return nullptr;
+    QPointer<frmMain> playing(game);
+    if (!StartGame(game)) {
+        if (!program.Ended())
+            ADD_FAILURE() << "the game did not start";
         return nullptr;
     }
-    QPointer<frmMain> playing(game);
-    game->TimerInit_Timer(); // as its 50 ms timer does
 
     std::map<QString, QString> kanjiOf;
     for (const WordPair& w : StageWords(static_cast<std::int16_t>(stage)))
         kanjiOf[QString::fromUtf8(w.yomi)] = QString::fromUtf8(w.kanji);
 
     for (int q = 0; q < kQuestionsPerGame; ++q) {
-        if (playing.isNull() || context.state.QuestionNo != q) {
+        if (between) {
+            between(*game, q);
+            // Whatever it opened is answered before the game goes on.
+            SpinUntil([&] { return !program.BoxShown() || program.Ended(); });
+        }
+        if (program.Ended())
+            return nullptr;
+        if (playing.isNull() || State().QuestionNo != q) {
             ADD_FAILURE() << "the game stopped at question " << q + 1;
             break;
         }
-        if (between)
-            between(*game, q);
         EXPECT_EQ(game->lblShutsudai->text().toStdString(), std::to_string(q + 1) + "問目");
         const auto found = kanjiOf.find(game->lblYomi->text());
         if (found == kanjiOf.end()) {
@@ -162,11 +163,19 @@ frmTitle* WholeGame::Play(frmTitle* title, int stage, const Player& player, cons
             break;
         }
     }
-    if (!SpinUntil([&] { return playing.isNull() && oldTitle.isNull(); })) {
+    SpinUntil([&] { return (playing.isNull() && oldTitle.isNull()) || program.Ended(); });
+    if (program.Ended())
+        return nullptr;
+    if (!playing.isNull()) {
         ADD_FAILURE() << "the game window did not close";
         return nullptr;
     }
-    return FindTopLevel<frmTitle>();
+    frmTitle* back = nullptr;
+    if (!SpinUntil([&] { return (back = FindTopLevel<frmTitle>()) != nullptr; })) {
+        ADD_FAILURE() << "no title window after the game";
+        return nullptr;
+    }
+    return back;
 }
 
 } // namespace faults

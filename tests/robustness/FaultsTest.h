@@ -3,7 +3,7 @@
 // the splash's start-up, a whole game played through the real windows, and a look at what
 // the data folder holds afterwards.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 
 #include "HighScores.h"
 

@@ -204,11 +204,11 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
     for (int g = 1; g <= games; ++g) {
         SCOPED_TRACE(testing::Message() << "game " << g);
         const int stage = g % kStageCount;
-        const std::int32_t bestBefore = context.state.BestScore[static_cast<std::size_t>(stage)];
+        const std::int32_t bestBefore = State().BestScore[static_cast<std::size_t>(stage)];
         title = Play(title, stage, player, timers);
         ASSERT_NE(title, nullptr);
         ASSERT_EQ(asked, 30);
-        const std::int32_t score = context.state.Score;
+        const std::int32_t score = State().Score;
         ASSERT_EQ(watcher->seen,
             (std::vector<std::string> { StartBox(stage), EndBox(score, score > bestBefore) }));
         watcher->seen.clear();
@@ -217,7 +217,7 @@ TEST_F(Soak, ManyWholeGamesHoldTheirMemoryAndLoseNothing)
 
         const auto saved = ReadBytes(ScoreFile());
         ASSERT_TRUE(saved.has_value());
-        ASSERT_EQ(ParseScoreFile(*saved), context.state.BestScore) << "the disk keeps up";
+        ASSERT_EQ(ParseScoreFile(*saved), State().BestScore) << "the disk keeps up";
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (g == 1)

@@ -1,8 +1,14 @@
 // Shared by the widget tests: headless, without a sound device, whatever the environment says.
 
-#include "ScreensTest.h"
+#include "DesktopTest.h"
 
 #include "ScoreFileOnDisk.h"
+#include "frmInit.h"
+#include "frmMain.h"
+#include "frmTitle.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -48,10 +54,9 @@ platform::SoundServices& ProgramTest::GameSound(Sound sound)
 
 ProgramTest::ProgramTest(Sound sound)
     : context {
-        .state = {},
-        .words = {},
         .rnd = rnd,
         .tickCount = [this] { return now; },
+        .clockSeed = [] { return 1U; },
         .media = M_Function(folder.path(), GameSound(sound)),
         .scoreFile = app::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
         .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
@@ -68,6 +73,52 @@ ProgramTest::ProgramTest(Sound sound)
     fs::create_directories(DataFolder());
     for (const std::string& name : MediaNames())
         fs::copy_file(BuiltMedia(name), DataFolder() / name);
+}
+
+frmInit* ProgramTest::StartUp()
+{
+    program.Start();
+    return FindTopLevel<frmInit>();
+}
+
+frmTitle* ProgramTest::OpenTitle()
+{
+    return OpenTitleFrom(StartUp());
+}
+
+frmTitle* ProgramTest::OpenTitleFrom(frmInit* splash)
+{
+    if (splash == nullptr) {
+        ADD_FAILURE() << "no splash";
+        return nullptr;
+    }
+    splash->Timer1_Timer();
+    frmTitle* title = nullptr;
+    SpinUntil([&] { return (title = FindTopLevel<frmTitle>()) != nullptr || program.Ended(); });
+    if (title == nullptr) {
+        if (!program.Ended())
+            ADD_FAILURE() << "no title window after the splash";
+        return nullptr;
+    }
+    title->TimerInit_Timer();
+    return title;
+}
+
+frmMain* ProgramTest::ChooseStage(frmTitle* title, int stage)
+{
+    title->cmdLevel[static_cast<std::size_t>(stage)]->click();
+    frmMain* game = FindTopLevel<frmMain>();
+    if (game == nullptr)
+        ADD_FAILURE() << "no game window";
+    return game;
+}
+
+bool ProgramTest::StartGame(frmMain* game)
+{
+    game->TimerInit_Timer();
+    const auto asked = [&] { return !program.BoxShown() && game->lblShutsudai->text() == "1問目"; };
+    SpinUntil([&] { return asked() || program.Ended(); });
+    return asked();
 }
 
 ProgramTest::~ProgramTest()

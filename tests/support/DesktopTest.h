@@ -2,6 +2,7 @@
 // Helpers for driving the real windows offscreen, each test in a program of its own.
 
 #include "Context.h"
+#include "Desktop.h"
 #include "InstanceLock.h"
 #include "ModalWatcher.h"
 #include "Random.h"
@@ -51,12 +52,16 @@ private:
     SeededRandom draws_;
 };
 
+class frmInit;
+class frmMain;
+class frmTitle;
+
 // A program of the test's own: a scratch folder standing for the program's folder, with a
-// data folder holding the build's media; the context the windows take, over that folder, with
-// its own one-copy lock, the sound recorded (or played through a sound system of the test's
-// own), the game's clock and deal in the test's hands, and the end of the process recorded.
-// A test that did not expect the program to end fails when it does. Every window is gone
-// when the test ends.
+// data folder holding the build's media; the desktop's context over that folder, with its own
+// one-copy lock, the sound recorded (or played through a sound system of the test's own), the
+// game's clock and deal in the test's hands, and the end of the process recorded; and the
+// program in the real windows. A test that did not expect the program to end fails when it
+// does. Every window is gone when the test ends.
 class ProgramTest : public ::testing::Test {
 protected:
     // The sound recorded, or played through a sound system of the test's own (SDL's dummy
@@ -81,6 +86,25 @@ protected:
     std::function<void()> onTerminate;
     platform::InstanceLock lock { folder.path() };
     Context context;
+    ui::Desktop desktop { context };
+    Program& program = desktop.program;
+
+    const GameState& State() const { return program.State(); }
+
+    // The program's way as a player goes it, each timer's tick handed in at once; the boxes on
+    // the way are answered by whatever ModalWatcher is alive. Each stops short, quietly, where
+    // the program has ended on the way.
+    // The start: the splash, whose timer then hands over to the title. Returns the splash.
+    frmInit* StartUp();
+    // From the start to the title window, filled in; null if none came. Or from the splash,
+    // its timer's tick and on.
+    frmTitle* OpenTitle();
+    frmTitle* OpenTitleFrom(frmInit* splash);
+    // From the title window, a stage: the game window, before its game starts.
+    frmMain* ChooseStage(frmTitle* title, int stage);
+    // The game window's game started: its start message answered, the first question asked.
+    // False if it did not come to that.
+    bool StartGame(frmMain* game);
 
 private:
     // What the game's sound goes to: the recorder, or a sound system made here.
