@@ -185,7 +185,7 @@ TEST_F(DurableSave, ASaveWaitsForTheTurnOfAnotherAndGoesAfterIt)
 // then the save goes ahead alone, whole, and the holder's save after it.
 TEST_F(DurableSave, AHolderThatNeverLetsGoHoldsASaveUpASecondAtMost)
 {
-    ASSERT_EQ(kSaveTurnWait, 1s) << "what the README promises";
+    ASSERT_EQ(kSaveTurnWait, 1s) << "what docs/scores.md promises";
     // Beyond this the wait has no bound: the holder is let go so that the test ends.
     constexpr auto kOverrun = 3 * kSaveTurnWait;
     constexpr int kOverrunTries = 100'000;
