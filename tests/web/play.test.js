@@ -3,7 +3,7 @@
 // the engines (chromium,firefox,webkit). Each case has a server and a browser profile of its
 // own.
 import assert from 'node:assert/strict';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -12,7 +12,7 @@ import {
     answerList, answerListFor, foreignRequests, messageBox, playStage, pressOk, quickPerfectScore, stageNames,
     texts, titleScores, titleShown, worldRecords,
 } from './lib/player.js';
-import { serve, stageTables } from './lib/site.js';
+import { copySite, nextVersion, serve, stageTables } from './lib/site.js';
 
 const site = process.env.KF_WEB_SITE;
 if (!site) throw new Error('KF_WEB_SITE: the folder of the built site (bash scripts/web.sh prints it)');
@@ -188,8 +188,7 @@ for (const engine of chosen) {
         });
 
         test('a new version replaces the old whole at a later visit', async () => {
-            const folder = mkdtempSync(path.join(os.tmpdir(), 'kf-web-version-'));
-            cpSync(site, folder, { recursive: true });
+            const folder = copySite(site, 'kf-web-version-');
             // What the page's document and its style sheet say of their version.
             const versionShown = (s) => s.eval(async () => [
                 new XMLSerializer().serializeToString(document).includes('version two'),
@@ -200,11 +199,8 @@ for (const engine of chosen) {
                     await s.goto(server.url);
                     await titleShown(s);
                     await s.eval(() => navigator.serviceWorker.ready.then(() => true));
-                    // The next version on the server: two files and the worker's version.
-                    appendFileSync(path.join(folder, 'index.html'), '<!-- version two -->\n');
-                    appendFileSync(path.join(folder, 'style.css'), '/* version two */\n');
-                    const worker = path.join(folder, 'sw.js');
-                    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-two"'));
+                    // The next version on the server: two files, and the worker made again.
+                    nextVersion(folder, 'version two');
 
                     await s.reload();
                     await titleShown(s);

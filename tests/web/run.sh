@@ -23,4 +23,4 @@ bash "$here/npm-ci.sh"
 
 cd "$here"
 KF_WEB_SITE=$site KF_WEB_ENGINES=${2:-chromium,firefox,webkit} \
-    node --test --test-concurrency=1 play.test.js
+    node --test --test-concurrency=1 play.test.js offline.test.js

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Checks the site scripts/web.sh built: every file the page and its service worker count on is
-there and of its kind, the service worker lists exactly the site's files, the Mincho has every
+there and of its kind, the service worker lists exactly the site's files with the hash of each,
+the hosts' _headers gives the page's own policy with framing forbidden, the Mincho has every
 character the program shows and none of the original font's names, the music ends where its
 tune does, and no file carries the folder it was built in.
 
     tests/web/site_check.py SITE SOURCE-DIR
 Debian's python3 (fontTools).
 """
+import hashlib
 import json
 import pathlib
 import re
@@ -53,17 +55,50 @@ for name, size in (
     if check(data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", f"{name} is no PNG"):
         check(struct.unpack(">II", data[16:24]) == size, f"{name} is not {size[0]} x {size[1]}")
 
-# The service worker keeps every file of one version and nothing else.
+# The service worker keeps every file of one version and nothing else: not itself, and not the
+# hosts' _headers, which they do not serve. Each file with the hash of its bytes.
 worker = site / "sw.js"
 if worker.exists():
     text = worker.read_text(encoding="utf-8")
     check("@KF_" not in text, "sw.js still holds a placeholder")
-    listed = [json.loads(m) for m in re.findall(r'\[\s*"[^\]]*\]', text)]
+    found = re.search(r"^const FILES = (.*);$", text, re.M)
+    listed = json.loads(found.group(1)) if found else []
+    check(all(isinstance(e, list) and len(e) == 2 for e in listed), "sw.js lists files without their hashes")
+    listed = [e for e in listed if isinstance(e, list) and len(e) == 2]
     check(
-        [f for f in files if f != "sw.js"] in listed,
-        "sw.js does not list exactly the site's files",
+        [name for name, _ in listed] == [f for f in files if f not in ("sw.js", "_headers")],
+        "sw.js does not list exactly the site's files but sw.js and _headers",
     )
-    check(re.search(r'"[0-9a-f]{16}"', text), "sw.js holds no version")
+    for name, digest in listed:
+        if (site / name).is_file():
+            actual = hashlib.sha256((site / name).read_bytes()).hexdigest()
+            check(digest == actual, f"sw.js gives {name} another hash than its bytes'")
+    check(re.search(r'^const VERSION = "[0-9a-f]{16}";$', text, re.M), "sw.js holds no version")
+
+# The hosts' _headers (Netlify, Cloudflare Pages: a path, then its headers indented): for every
+# file the page's own policy with framing forbidden, which a <meta> cannot say, and no
+# guessing of types; the module as WebAssembly.
+rules = {}
+if check((site / "_headers").is_file(), "_headers is missing"):
+    path = None
+    for line in (site / "_headers").read_text(encoding="utf-8").splitlines():
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        if not line[0].isspace():
+            path = line.strip()
+            rules.setdefault(path, {})
+        elif check(path is not None and ":" in line, f"_headers: {line.strip()} belongs to no path"):
+            name, value = line.split(":", 1)
+            rules[path][name.strip().lower()] = value.strip()
+page = (site / "index.html").read_text(encoding="utf-8") if (site / "index.html").exists() else ""
+meta = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page)
+if check(meta, "index.html has no Content-Security-Policy"):
+    check(
+        rules.get("/*", {}).get("content-security-policy") == f"{meta.group(1)}; frame-ancestors 'none'",
+        "_headers does not give /* the page's own policy and frame-ancestors 'none'",
+    )
+check(rules.get("/*", {}).get("x-content-type-options") == "nosniff", "_headers: /* is not nosniff")
+check(rules.get("/*.wasm", {}).get("content-type") == "application/wasm", "_headers: /*.wasm is not application/wasm")
 
 # The Mincho: every character the program and the page show, under a name of its own.
 characters = subprocess.run(

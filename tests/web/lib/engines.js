@@ -102,6 +102,7 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
         }
     };
     const forget = () => { root = null; };
+    let devtoolsSession = null;
 
     const s = {
         async consoleErrors() { return [...errors]; },
@@ -169,6 +170,13 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
             } finally {
                 await cdp.detach();
             }
+        },
+        // A command of Chromium's DevTools protocol, for what only it can set up (a full quota).
+        // The session stays open with the browser: some settings (a quota) last only as long.
+        async devtools(method, params) {
+            if (firefox) throw new Error('Firefox has no DevTools protocol here');
+            devtoolsSession ??= await page.createCDPSession();
+            return await devtoolsSession.send(method, params);
         },
         async screenshot(file) { await page.screenshot({ path: file }); },
         async close() { await browser.close(); },
@@ -421,6 +429,7 @@ async function launchWebKit(profile, { viewport } = {}) {
             });
         },
         async installabilityErrors() { return null; },
+        async devtools() { throw new Error('WebKit has no DevTools protocol here'); },
         async openTab(url) {
             await harvest();
             await d.switchTo().newWindow('tab');

@@ -1,7 +1,8 @@
 // The site under test served on 127.0.0.1 by Python's own server, on a port the system picks,
 // and what the tests take from the game's own source: the stage tables.
-import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { appendFileSync, copyFileSync, cpSync, mkdtempSync, readFileSync } from 'node:fs';
+import os from 'node:os';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 
@@ -64,4 +65,21 @@ export function stageTables() {
     if (tables.length !== 3 || tables.some((t) => !t || t.size < 36))
         throw new Error('the stage tables were not found in core/modQuizData.cpp');
     return tables;
+}
+
+// A copy of the built site in a folder of its own (the caller removes it).
+export function copySite(site, prefix = 'kf-web-copy-') {
+    const folder = mkdtempSync(path.join(os.tmpdir(), prefix));
+    cpSync(site, folder, { recursive: true });
+    return folder;
+}
+
+// Makes the site in `folder` the next version, as a new build would: its page and its style
+// sheet end with a comment of `mark`, and the service worker is made again from the source
+// by the build's own step, with the new files' hashes and version.
+export function nextVersion(folder, mark) {
+    appendFileSync(path.join(folder, 'index.html'), `<!-- ${mark} -->\n`);
+    appendFileSync(path.join(folder, 'style.css'), `/* ${mark} */\n`);
+    copyFileSync(path.join(repo, 'web/site/sw.js'), path.join(folder, 'sw.js'));
+    execFileSync('python3', [path.join(repo, 'scripts/web-precache.py'), folder], { stdio: 'ignore' });
 }
