@@ -199,6 +199,27 @@ TEST_F(Closing, ACancelledLogoutChangesNoLaterClose)
     EXPECT_EQ(terminated, 0);
 }
 
+// The answer list's close box is its タイトルへ: no question, and the title comes back.
+TEST_F(Closing, TheAnswerListsCloseBoxGoesBackToTheTitle)
+{
+    ModalWatcher watcher;
+    QPointer<frmAnswer> list;
+    watcher.onDialog = [&](QDialog* answers) {
+        list = static_cast<frmAnswer*>(answers);
+        return true;
+    };
+    frmMain* game = static_cast<frmMain*>(OpenWindow(true));
+    QPointer<frmMain> playing(game);
+    while (!program.Game()->GameOver())
+        game->cmdPass->click();
+    ASSERT_TRUE(SpinUntil([&] { return !list.isNull(); }));
+    CloseBox(list);
+    EXPECT_TRUE(SpinUntil([&] { return list.isNull() && playing.isNull(); }));
+    EXPECT_NE(FindTopLevel<frmTitle>(), nullptr);
+    EXPECT_EQ(watcher.seen.back(), "ゲームオーバー: そこまで！得点= 0") << "no question";
+    EXPECT_EQ(terminated, 0);
+}
+
 TEST_F(Closing, WhenTheSessionEndsTheProgramEndsWithoutAQuestion)
 {
     ModalWatcher watcher;
