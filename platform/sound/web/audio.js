@@ -8,16 +8,17 @@
 
 const defaultContext = () => globalThis.AudioContext || globalThis.webkitAudioContext;
 
-// `Context` lets a test hand in its own AudioContext.
-export function createAudio(Context = defaultContext()) {
+// `Context` lets a test hand in its own AudioContext; the browser's is looked up when the
+// context is made.
+export function createAudio(Context) {
     // Made on first need, so that a page that never sounds never asks for audio; none once it
     // could not be made (no Web Audio, no output).
     let context = null;
-    let none = !Context;
+    let none = false;
     function get() {
         if (!context && !none) {
             try {
-                context = new Context();
+                context = new (Context || defaultContext())();
             } catch {
                 none = true;
             }
