@@ -8,7 +8,7 @@ import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { Capabilities, Key, WebDriver } from 'selenium-webdriver';
+import { By, Capabilities, Key, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -171,6 +171,8 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
             }
         },
         async screenshot(file) { await page.screenshot({ path: file }); },
+        // The element `css` alone (a frame of the test's own).
+        async screenshotOf(css, file) { await (await page.$(css)).screenshot({ path: file }); },
         async close() { await browser.close(); },
     };
     return s;
@@ -437,6 +439,10 @@ async function launchWebKit(profile, { viewport } = {}) {
         async screenshot(file) {
             const { writeFileSync } = await import('node:fs');
             writeFileSync(file, Buffer.from(await d.takeScreenshot(), 'base64'));
+        },
+        async screenshotOf(css, file) {
+            const { writeFileSync } = await import('node:fs');
+            writeFileSync(file, Buffer.from(await d.findElement(By.css(css)).takeScreenshot(), 'base64'));
         },
         async close() {
             try {
