@@ -440,9 +440,11 @@ async function launchWebKit(profile, { viewport } = {}) {
             const { writeFileSync } = await import('node:fs');
             writeFileSync(file, Buffer.from(await d.takeScreenshot(), 'base64'));
         },
+        // WebKitGTK's driver draws a frame black in an element's own screenshot: the whole
+        // window is taken, the element at its top left.
         async screenshotOf(css, file) {
-            const { writeFileSync } = await import('node:fs');
-            writeFileSync(file, Buffer.from(await d.findElement(By.css(css)).takeScreenshot(), 'base64'));
+            await d.findElement(By.css(css));
+            await s.screenshot(file);
         },
         async close() {
             try {
