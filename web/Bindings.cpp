@@ -7,7 +7,6 @@
 
 #include "GameState.h"
 #include "Program.h"
-#include "WordList.h"
 
 #include <emscripten/bind.h>
 
