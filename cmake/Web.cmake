@@ -14,16 +14,15 @@ add_compile_options(
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
     -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 
-# The page's module: an ES module exporting createGame(), small, suspending the C++ while the
-# page's dialogs wait for the player (Asyncify), with no file system: the scores go to the
-# browser's storage and the media are fetched by the page.
+# The page's module: an ES module exporting createGame(), small, with no file system: the
+# scores go to the browser's storage and the media are fetched by the page. Every call into it
+# returns at once (the program waits for nothing), so it needs no way to suspend its C++.
 add_library(kf_web_module INTERFACE)
 target_link_options(kf_web_module INTERFACE
     --bind
     -sMODULARIZE=1
     -sEXPORT_ES6=1
     -sEXPORT_NAME=createGame
-    -sASYNCIFY
     -sENVIRONMENT=web
     -sFILESYSTEM=0
     -sALLOW_MEMORY_GROWTH=1

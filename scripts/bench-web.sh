@@ -32,7 +32,7 @@ wire=$(field wire_bytes_before_title)
 own=$(field page_bytes_before_title)
 
 printf '\n%-52s %12s   %-24s %s\n' "figure (web edition, Chromium)" "value" "target" ""
-row "transferred before the title is ready (KiB)" "$(kib "$wire")" "≤ 300 KiB" "$(at_most "$wire" 307200)"
+row "transferred before the title is ready (KiB)" "$(kib "$wire")" "≤ 285 KiB" "$(at_most "$wire" 291840)"
 row "  of which the page's own requests (KiB)" "$(kib "$own")" "(for information)" 1
 row "transferred by the whole first visit (KiB)" "$(kib "$(field wire_bytes_first_visit)")" "(for information)" 1
 row ".wasm size (KiB)" "$(kib "$wasm")" "(for information)" 1
@@ -52,8 +52,8 @@ row "console errors" "$(field console_errors)" "0" "$([ "$(field console_errors)
 cat <<NOTES
 
 The site is served by python3 -m http.server, which compresses nothing: the bytes are those
-of the files. "Before the title" counts every response finished before the title's first
-stage button is drawn, the service worker's too. Lighthouse short of full marks on:
+of the files. "Before the title" counts every response finished before the first frame that
+shows every stage button with its text in the Mincho, the service worker's too. Lighthouse short of full marks on:
 $(field lighthouse_short_of_full_marks). Files before the title (the page's own):
 $(field page_files_before_title | tr ',' '\n' | sed 's/^/  /')
 NOTES

@@ -57,9 +57,9 @@ work=$root/build/web/media
 rm -rf "$site" "$work"
 mkdir -p "$site/data" "$site/images" "$site/fonts" "$work"
 
-# The page's own files and the sound services' engine, then what the build makes.
+# The page's own files and the sound services' engine with its start, then what the build makes.
 cp -R web/site/. "$site/"
-cp platform/sound/web/sound.js "$site/js/"
+cp platform/sound/web/audio.js platform/sound/web/sound.js "$site/js/"
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
 
 # The sounds, and the music: browsers play no MIDI, so the tune is rendered as the Linux game

@@ -1,11 +1,12 @@
 // ことのは札 in a browser: the page's module. Here the outside world is gathered once, as the
-// desktop's main() gathers it, and handed to the page's windows (web/): the clock, the
-// random generator, the sound over Web Audio and the score file in the browser's storage.
-// The page (web/site/js) then starts the flow through the module's bindings.
+// desktop's main() gathers it, and handed to the program (web/Bindings.cpp): the clock, the
+// deal's generator and seed, the sound over Web Audio and the score file in the browser's
+// storage. The page (web/site/js) then starts the program through the module's bindings.
 
 #include "BrowserStorage.h"
 #include "M_Function.h"
 #include "PageContext.h"
+#include "Program.h"
 #include "Random.h"
 #include "SoundServices.h"
 #include "TickCount.h"
@@ -57,9 +58,8 @@ int main()
     // ("/data/pi002.wav") as addresses relative to the page.
     static M_Function media("/", *sound);
     static SeededRandom rnd;
-    static PageContext context {
-        .state = {},
-        .words = {},
+    platform::AskToKeepStorage();
+    page::Attach({
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
         .clockSeed =
@@ -67,10 +67,9 @@ int main()
                 return static_cast<std::uint64_t>(
                     std::chrono::system_clock::now().time_since_epoch().count());
             },
+        .anotherInstanceRunning = {},
         .media = media,
         .scoreFile = ScoreFileInStorage(),
-    };
-    platform::AskToKeepStorage();
-    page::Attach(context);
+    });
     return 0;
 }

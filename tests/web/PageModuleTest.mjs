@@ -1,9 +1,9 @@
 // The page's module driven as web/site/js/page.js drives it, with a page of the test's own
-// that records every call and answers each dialog when the test says: the flow's windows, the
-// game window's calls, the modal calls that hold the C++ until their dialog is closed, a timer
-// that ticks while a dialog is up (and the waiting call still settles), the score file refused
-// by the browser (node has no localStorage), one GameRules per game window, and a second copy
-// that only says so.
+// that keeps what the module shows (the open windows, every control's text, the box that is
+// up), runs its timers on the test's clock and hands the module its events as a player would:
+// the windows, a perfect game twice, the gain cleared under the end message, the score file
+// refused by the browser (node has no localStorage), events of a window that is gone, and a
+// second copy that ends before anything is shown.
 //
 //   node --no-experimental-fetch PageModuleTest.mjs web_module_node.js modQuizData.cpp
 
@@ -18,29 +18,53 @@ const stage = readFileSync(tablePath, 'utf8').split('kStage0Words')[1].split('};
 const kanjiOf = Object.fromEntries(
     [...stage.matchAll(/\{ "([^"]+)", "([^"]+)" \}/g)].map(([, kanji, yomi]) => [yomi, kanji]));
 
-const TEXT = ['caption', 'level', 'shutsudai', 'yomi', 'hiScore', 'score', 'bonus'];
+// The module's timers and box answers are numbers the page only hands back; the test names
+// them in core's order to drive them.
+const TIMER = ['Timer1', 'TitleInit', 'GameInit', 'TimerPass', 'TimerBonus', 'BGM_Check', 'AnswerInit'];
+const OK = 0;
 
 function fakePage() {
-    const page = { calls: [], board: [], texts: {}, dialogs: [], timers: new Set() };
-    const note = (...call) => page.calls.push(call.join(' '));
+    const page = { calls: [], texts: {}, enabled: {}, box: null, timers: new Map(), now: 0, game: null };
+    const key = (w, c, i = 0) => `${w}/${c}/${i}`;
     Object.assign(page, {
-        show: (w) => note('show', w),
-        close: (w) => note('close', w),
-        alreadyOpen: () => note('alreadyOpen'),
-        end: () => note('end'),
-        hideGame: () => {},
-        showGame: () => {},
-        setBoardButton: (i, caption) => (page.board[i] = caption),
-        setText: (target, text) => (page.texts[TEXT[target]] = text),
-        setPassEnabled: (on) => note('pass', on),
-        startTimer: (timer, ms) => page.timers.add(`${timer}:${ms}`),
-        stopTimer: (timer) => [...page.timers].filter((t) => t.startsWith(`${timer}:`))
-            .forEach((t) => page.timers.delete(t)),
-        // A dialog stays up until the test closes it.
-        showMessage: (text, title, warning) => new Promise((close) =>
-            page.dialogs.push({ kind: warning ? 'warning' : 'message', text, title, close })),
-        showAnswerList: (text) => new Promise((close) =>
-            page.dialogs.push({ kind: 'answers', text, close })),
+        open: (w) => {
+            page.calls.push(`open ${w}`);
+            for (const k of Object.keys(page.texts)) if (k.startsWith(`${w}/`)) delete page.texts[k];
+        },
+        close: (w) => page.calls.push(`close ${w}`),
+        setVisible: () => {},
+        setText: (w, c, i, text) => (page.texts[key(w, c, i)] = text),
+        setEnabled: (w, c, i, on) => (page.enabled[key(w, c, i)] = on),
+        startTimer: (timer, ms) => page.timers.set(TIMER[timer], { id: timer, ms, due: page.now + ms }),
+        stopTimer: (timer) => page.timers.delete(TIMER[timer]),
+        showBox: (box) => {
+            assert.equal(page.box, null, 'one box at a time');
+            page.box = box;
+        },
+        end: () => page.calls.push('end'),
+        text: (w, c, i) => page.texts[key(w, c, i)] ?? '',
+        // Moves the clock by `ms`, firing each timer as it comes due, in order.
+        wait(ms) {
+            const until = page.now + ms;
+            for (;;) {
+                const next = [...page.timers.values()].filter((t) => t.due <= until)
+                    .sort((a, b) => a.due - b.due)[0];
+                if (!next) break;
+                page.now = next.due;
+                next.due += next.ms;
+                page.game.timerFired(next.id);
+            }
+            page.now = until;
+        },
+        // Presses a button of the box that is up; gives the box.
+        closeBox(expected, answer = OK) {
+            const box = page.box;
+            assert.ok(box, `a box is up (${expected.title ?? ''})`);
+            for (const [k, value] of Object.entries(expected)) assert.equal(box[k], value, k);
+            page.box = null;
+            page.game.boxClosed(answer);
+            return box;
+        },
     });
     return page;
 }
@@ -50,108 +74,106 @@ const silent = {
     stopMusic() {}, closeMusic() {}, musicPlaying: () => false, unlock() {},
 };
 
-const call = (game, name, ...args) =>
-    game.ccall(name, null, args.map(() => 'number'), args, { async: true });
-
-// Lets the module's promises and the dialogs' settle.
-const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
-
-async function closeDialog(page, expected) {
-    await settle();
-    assert.equal(page.dialogs.length, 1, `one dialog is up, not ${page.dialogs.length}`);
-    const dialog = page.dialogs.shift();
-    for (const [key, value] of Object.entries(expected)) assert.equal(dialog[key], value, key);
-    dialog.close();
-    await settle();
-    return dialog;
+async function startedGame() {
+    const page = fakePage();
+    page.game = await createGame({ page, sound: silent });
+    return [page, page.game];
 }
 
 // ---- the start, the title, and a perfect game with its end ----
 {
-    const page = fakePage();
-    const game = await createGame({ page, sound: silent });
-    const texts = game.texts();
-    assert.equal(texts.title, 'ことのは札');
-    assert.equal(texts.toTitle, 'タイトルへ');
+    const [page, game] = await startedGame();
+    assert.deepEqual([game.stageCount, game.boardColumns * game.boardRows], [3, 36]);
 
     game.start(false);
-    assert.deepEqual(page.calls, []);
+    assert.deepEqual(page.calls, ['open splash']);
+    assert.equal(page.timers.get('Timer1').ms, 3000);
 
     // No stored scores: the file is made at once, which a browser without storage refuses;
     // the warning comes over the splash, and only once it is closed does the title come.
-    const splash = call(game, 'kf_splash_done');
-    await closeDialog(page, { kind: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
-    await splash;
-    assert.deepEqual(page.calls, ['show 1', 'close 0']);
-    const title = game.titleTexts();
-    assert.equal(title.caption, 'ことのは札 Ver1.00');
-    assert.deepEqual(title.stage, ['初級', '上級', 'おまけ']);
-    assert.deepEqual(title.best, ['最高得点：10000', '最高得点：10000', '最高得点：10000']);
-    assert.equal(title.record[0], '世界記録：110010');
+    page.wait(3000);
+    page.calls.length = 0;
+    page.wait(10000);
+    assert.deepEqual(page.calls, [], 'nothing more while the warning is up');
+    page.closeBox({ over: 'splash', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
+    assert.deepEqual(page.calls, ['open title', 'close splash']);
+    assert.equal(page.text('title', 'lblTitle'), 'ことのは札');
+    assert.equal(page.text('title', 'cmdLevel', 0), '', 'empty until it fills itself');
+    page.wait(50);
+    assert.equal(page.text('title', 'Caption'), 'ことのは札 Ver1.00');
+    assert.deepEqual([0, 1, 2].map((i) => page.text('title', 'cmdLevel', i)), ['初級', '上級', 'おまけ']);
+    assert.deepEqual([0, 1, 2].map((i) => page.text('title', 'lblBestScore', i)),
+        ['最高得点：10000', '最高得点：10000', '最高得点：10000']);
+    assert.equal(page.text('title', 'lblWorldScore', 0), '世界記録：110010');
 
     for (let round = 0; round < 2; round++) {
         page.calls.length = 0;
-        game.stageChosen(0);
-        assert.deepEqual(page.calls, ['show 2', 'close 1']);
+        game.pressed('title', 'cmdLevel', 0);
+        assert.deepEqual(page.calls, ['open game', 'close title']);
+        assert.equal(page.text('game', 'cmdPass'), 'パス');
 
         // The start message holds the rules: no question until it is closed.
-        const starting = call(game, 'kf_start_stage');
-        await settle();
-        assert.equal(page.texts.shutsudai, '');
-        await closeDialog(page, { kind: 'message', title: 'ゲームスタート', text: '初級ステージ開始！' });
-        await starting;
-        assert.equal(page.texts.shutsudai, '1問目');
-        assert.ok(page.timers.has('0:5000') && page.timers.has('2:1000'), [...page.timers].join());
+        page.wait(50);
+        assert.equal(page.text('game', 'lblShutsudai'), '');
+        game.pressed('game', 'cmdKanji', 0);
+        page.closeBox({ over: 'game', icon: '', title: 'ゲームスタート', text: '初級ステージ開始！' });
+        assert.equal(page.text('game', 'lblShutsudai'), '1問目');
+        assert.deepEqual([page.timers.get('TimerPass')?.ms, page.timers.get('BGM_Check')?.ms], [5000, 1000]);
 
-        let last;
         for (let q = 0; q < 30; q++) {
-            const right = page.board.indexOf(kanjiOf[page.texts.yomi]);
-            assert.ok(right >= 0, `the answer to ${page.texts.yomi} is on the board`);
-            last = call(game, 'kf_answer_clicked', right);
-            if (q < 29) await last;
+            const right = Array.from({ length: 36 }, (_, i) => page.text('game', 'cmdKanji', i))
+                .indexOf(kanjiOf[page.text('game', 'lblYomi')]);
+            assert.ok(right >= 0, `the answer to ${page.text('game', 'lblYomi')} is on the board`);
+            game.pressed('game', 'cmdKanji', right);
         }
         // A new best: the save is refused and said so, then the end message. While it is up
         // the gain's timer still clears the gain, as on the desktop.
         const best = round === 0;
-        if (best) {
-            await closeDialog(page, { kind: 'warning', text: 'ハイスコアを保存できませんでした。' });
-        }
-        await settle();
-        assert.equal(page.dialogs[0].title, 'ゲームオーバー');
-        assert.equal(page.dialogs[0].text,
+        if (best) page.closeBox({ icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
+        assert.equal(page.box.title, 'ゲームオーバー');
+        assert.equal(page.box.text,
             best ? 'そこまで！得点= 110250\n最高得点更新！おめでとう！！' : 'そこまで！得点= 110250');
-        assert.notEqual(page.texts.bonus, '');
-        game._kf_clear_bonus();
-        assert.equal(page.texts.bonus, '');
+        assert.deepEqual(page.box.buttons, [{ answer: OK, caption: 'OK' }]);
+        assert.notEqual(page.text('game', 'lblBonus'), '');
+        page.wait(1000);
+        assert.equal(page.text('game', 'lblBonus'), '');
         page.calls.length = 0;
-        await closeDialog(page, { title: 'ゲームオーバー' });
+        page.closeBox({ title: 'ゲームオーバー' });
 
-        const list = page.dialogs[0].text;
+        // The answer list comes over the game window, which stays until the list is closed.
+        assert.deepEqual(page.calls, ['open answers']);
+        assert.equal(page.text('answers', 'cmdTitle'), 'タイトルへ');
+        page.wait(50);
+        const list = page.text('answers', 'txtAnswer');
         const lines = list.split('\n');
         assert.equal(lines[0], '＜問題と正解＞');
         assert.ok(!list.includes('\r'), 'the list has LF line breaks');
         assert.equal(lines.filter((line) => /^Q\d+ /.test(line)).length, 30);
         assert.match(lines[2], /^Q1 \S+ ・・・ \S+$/);
-        assert.deepEqual(page.calls, []); // the game window stays until the list is closed
-        await closeDialog(page, { kind: 'answers' });
-        await last;
-        assert.deepEqual(page.calls, ['close 2', 'show 1']);
-        assert.equal(game.titleTexts().best[0], '最高得点：110250');
+        page.calls.length = 0;
+        game.pressed('answers', 'cmdTitle', 0);
+        assert.deepEqual(page.calls, ['close answers', 'close game', 'open title']);
+        page.wait(50);
+        assert.equal(page.text('title', 'lblBestScore', 0), '最高得点：110250');
+        assert.deepEqual([...page.timers.keys()], [], 'nothing ticks at the title');
 
         // Events of a closed game window reach no rules.
-        game._kf_pass_window_closed();
-        game._kf_check_music();
-        await call(game, 'kf_answer_clicked', 0);
-        assert.equal(page.dialogs.length, 0);
+        page.calls.length = 0;
+        for (const timer of ['TimerPass', 'BGM_Check', 'TimerBonus']) game.timerFired(TIMER.indexOf(timer));
+        game.pressed('game', 'cmdKanji', 0);
+        game.pressed('nowhere', 'cmdKanji', 0);
+        game.boxClosed(OK);
+        assert.equal(page.box, null);
+        assert.deepEqual(page.calls, []);
     }
 }
 
-// ---- a second copy: one line, nothing else ----
+// ---- a second copy: it ends before anything is shown ----
 {
-    const page = fakePage();
-    const game = await createGame({ page, sound: silent });
+    const [page, game] = await startedGame();
     game.start(true);
-    assert.deepEqual(page.calls, ['alreadyOpen']);
+    assert.deepEqual(page.calls, ['end']);
+    assert.deepEqual([...page.timers.keys()], []);
 }
 
 console.log('page module: ok');

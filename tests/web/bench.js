@@ -3,13 +3,14 @@
 // the title is ready, the time from the page's start to the splash and to the title, and
 // every request of the page and its service worker, which must stay on the site's origin and
 // under its folder; then Lighthouse's scores (its mobile profile, simulated throttling), the
-// median of RUNS runs. Prints name=value lines.
+// median of RUNS runs (none with RUNS 0). Prints name=value lines.
 //   node bench.js SITE [RUNS]
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { stageNames } from './lib/player.js';
 import { serve } from './lib/site.js';
 
 const [site, runs = '3'] = process.argv.slice(2);
@@ -49,22 +50,24 @@ try {
     page.on('console', (m) => m.type() === 'error' && console_.push(m.text()));
 
     // The splash's and the title's moments, to a frame: the first frame that shows the
-    // splash's picture, and the first that shows the title's first stage button.
-    await page.evaluateOnNewDocument(() => {
+    // splash's picture, and the first in which every stage button shows its text in the
+    // Mincho (the title is ready: it can be read and played).
+    await page.evaluateOnNewDocument((names) => {
         const drawn = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
         const look = () => {
             const now = performance.now();
             if ([...document.querySelectorAll('img')].some((i) => i.alt === 'ことのは札' && i.complete && drawn(i)))
                 window.__kfSplashAt ??= now;
-            if ([...document.querySelectorAll('button')].some((b) => b.textContent.trim() === '初級' && drawn(b)))
-                window.__kfTitleAt = now;
+            const buttons = [...document.querySelectorAll('button')];
+            const shown = names.every((name) => buttons.some((b) => b.textContent.trim() === name && drawn(b)));
+            if (shown && document.fonts.check('1em "Kotonohafuda Mincho"', names.join(''))) window.__kfTitleAt = now;
             else requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
-    });
+    }, stageNames);
     await page.goto(server.url, { waitUntil: 'domcontentloaded' });
     await page.waitForSelector('::-p-aria([name="ことのは札"][role="image"])', { timeout: 20000 });
-    await page.waitForSelector('::-p-aria([name="初級"][role="button"])', { timeout: 20000 });
+    await page.waitForFunction(() => window.__kfTitleAt !== undefined, { timeout: 20000 });
     const [splash, title] = await page.evaluate(() => [window.__kfSplashAt, window.__kfTitleAt]);
     const titleWall = await page.evaluate((t) => performance.timeOrigin + t, title);
     // The page's own resource timings say what came before the title.
@@ -116,7 +119,7 @@ try {
                 .map((a) => a.id),
         });
     }
-    for (const key of ['performance', 'accessibility', 'bestPractices', 'fcp', 'lcp', 'tbt'])
+    for (const key of scores.length ? ['performance', 'accessibility', 'bestPractices', 'fcp', 'lcp', 'tbt'] : [])
         print(`lighthouse_${key}`, Math.round(median(scores.map((x) => x[key])) * 100) / 100);
     print('lighthouse_short_of_full_marks', [...new Set(scores.flatMap((x) => x.failed))].join(',') || 0);
 } finally {

@@ -22,8 +22,8 @@ const defaults = [10000, 10000, 10000];
 
 // A browser and a server of the case's own; the console must stay free of errors.
 // A case has two minutes at most.
-async function withPage(engine, body, { folder = site, page = '' } = {}) {
-    const server = await serve(folder, page);
+async function withPage(engine, body, { folder = site, page = '', slow } = {}) {
+    const server = await serve(folder, page, 0, { slow });
     const s = await launch(engine);
     let timer;
     const late = new Promise((_, reject) => {
@@ -37,6 +37,45 @@ async function withPage(engine, body, { folder = site, page = '' } = {}) {
         await server.stop();
         clearTimeout(timer);
     }
+}
+
+// Runs in the page: records each AudioContext the page makes from now on, each resume and
+// each sound started, with the text of the button being pressed at that moment.
+function recordAudio() {
+    const log = (window.__kfAudio = []);
+    let pressing = null;
+    const note = (what, context, more = {}) => log.push({ what, context, pressing, at: performance.now(), ...more });
+    addEventListener('click', (e) => {
+        pressing = e.target.textContent;
+        note('press', null);
+    }, true);
+    addEventListener('click', () => (pressing = null));
+    const Base = window.AudioContext || window.webkitAudioContext;
+    const made = [];
+    class Recorded extends Base {
+        constructor(...args) {
+            super(...args);
+            made.push(this);
+            note('made', made.length - 1);
+        }
+        resume() {
+            note('resume', made.indexOf(this));
+            return super.resume();
+        }
+        createBufferSource() {
+            const source = super.createBufferSource();
+            const context = made.indexOf(this);
+            const start = source.start.bind(source);
+            source.start = (...args) => {
+                note('start', context, { seconds: source.buffer ? source.buffer.duration : 0 });
+                return start(...args);
+            };
+            return source;
+        }
+    }
+    window.AudioContext = Recorded;
+    if (window.webkitAudioContext) window.webkitAudioContext = Recorded;
+    return true;
 }
 
 async function endOfBestGame(s, score) {
@@ -66,6 +105,53 @@ for (const engine of chosen) {
                 assert.deepEqual((await titleScores(s)).best, [quickPerfectScore, 10000, 10000]);
                 assert.deepEqual(await foreignRequests(s), []);
             });
+        });
+
+        // iOS starts audio only for a context made or resumed in a gesture with a sound started
+        // in it: the press that chooses a stage must do so before the sound engine has come,
+        // and the engine, once it comes, must play the game through that context, the tune too.
+        test('a stage chosen before the sound engine has come: the audio starts in that press, and the first game has its sounds', async () => {
+            await withPage(engine, async (s, server) => {
+                await s.goto(server.url);
+                const stage = await titleShown(s);
+                await s.eval(recordAudio);
+                await s.click(stage);
+                await pressOk(s, await messageBox(s, 'ゲームスタート'));
+                const number = await s.find('status', '問題番号');
+                const reading = await s.find('status', '読み');
+                const answer = async (q) => {
+                    const yomi = await s.call(number, (e, r, want) => new Promise((resolve) => {
+                        const look = () => (e.textContent === want && r.textContent ? resolve(r.textContent) : setTimeout(look, 5));
+                        look();
+                    }), reading, `${q}問目`);
+                    await s.click(await s.find('button', tables[0].get(yomi)));
+                };
+                // Until the engine comes nothing sounds; then the tune, and the next answer's effect.
+                const heardAfter = (what) => s.eval((long) => new Promise((resolve) => {
+                    const start = performance.now();
+                    const look = () => {
+                        const log = window.__kfAudio;
+                        const found = log.some((e) => e.what === 'start' && (long ? e.seconds > 30 : e.seconds > 0.05 && e.seconds < 5));
+                        if (found || performance.now() - start > 15000) resolve(log);
+                        else setTimeout(look, 50);
+                    };
+                    look();
+                }), what === 'the tune');
+                await answer(1);
+                await heardAfter('the tune');
+                await answer(2);
+                const heard = await heardAfter('an effect');
+                const engineCame = await s.eval(() => performance.getEntriesByType('resource')
+                    .find((e) => e.name.endsWith('/js/sound.js'))?.responseEnd ?? null);
+                const pressed = heard.find((e) => e.what === 'press' && e.pressing === stageNames[0]);
+                assert.ok(engineCame > pressed.at, 'the stage was chosen before the engine came');
+                const inPress = heard.filter((e) => e.pressing === stageNames[0] && e.what !== 'press').map((e) => e.what);
+                assert.ok(inPress.includes('made') || inPress.includes('resume'), `the context made or resumed in the press: ${inPress}`);
+                assert.ok(inPress.includes('start'), 'a sound started in the press');
+                assert.deepEqual([...new Set(heard.filter((e) => e.what !== 'press').map((e) => e.context))], [0], 'one context');
+                assert.ok(heard.some((e) => e.what === 'start' && e.seconds > 30), 'the tune started');
+                assert.ok(heard.some((e) => e.what === 'start' && e.seconds > 0.05 && e.seconds < 5), 'an effect started');
+            }, { slow: { '/js/sound.js': 5000 } });
         });
 
         test('damaged storage: the damaged-file message, then the defaults', async () => {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the page in Chromium, Firefox ESR and WebKitGTK, at a desktop and a phone
-# size, into build/web/screenshots; prints that folder last.
+# size and on the smallest phones upright and across, into build/web/screenshots; prints that
+# folder last.
 #   bash tests/web/screenshots.sh [SITE] [ENGINE,...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -33,7 +33,7 @@ std::string drawIconSvg();
 // stay whole inside the circle of 80 % of the width that every such shape keeps.
 RgbaImage drawMaskableIcon(int size);
 // The sizes of the web edition's icons, besides its maskable one at the largest.
-inline constexpr int webIconSizes[] = { 192, 512 };
+inline constexpr int webIconSizes[] = { 32, 192, 512 };
 
 // An indexed picture in its VGA colours, opaque.
 RgbaImage toRgba(const IndexedImage& image);

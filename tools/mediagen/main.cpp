@@ -6,8 +6,8 @@
 //
 // kf_mediagen --web <image-dir>
 // The web edition's pictures: the splash as a PNG (splash.png), the icon at the sizes a web
-// app's manifest asks for (icon-192.png, icon-512.png) and the maskable one
-// (icon-maskable-512.png).
+// app's manifest asks for (icon-192.png, icon-512.png), the maskable one
+// (icon-maskable-512.png) and the page's small favicon (icon-32.png).
 #include "Media.h"
 
 #include <cstdint>

@@ -14,28 +14,20 @@
 //   stopMusic(), closeMusic()
 //   musicPlaying() -> bool          false once the tune has played to its end (the program's
 //                                   once-a-second check then plays it again, as on the desktop)
-//   unlock()                        called in a click: browsers start audio only after a gesture
+//   unlock()                        called in a press: browsers start audio only in a gesture
+//
+// It plays through the page's AudioContext (audio.js), which the page may have made and
+// started in a press before the engine came.
 
-// `options` lets a test hand in its own AudioContext and fetch.
+import { createAudio } from './audio.js';
+
+// `options.audio` is the page's (createAudio); a test may hand in its own AudioContext and
+// fetch instead.
 export function createSound(options = {}) {
-    const Context =
-        options.AudioContext || globalThis.AudioContext || globalThis.webkitAudioContext;
+    const sounds = options.audio || createAudio(options.AudioContext || undefined);
     const load = options.fetch || ((url) => globalThis.fetch(url));
-
-    // Made on first need, so that a page that never sounds never asks for audio; null once it
-    // could not be made (no Web Audio, no output).
     let context = null;
-    let noAudio = !Context;
-    function audio() {
-        if (!context && !noAudio) {
-            try {
-                context = new Context();
-            } catch {
-                noAudio = true;
-            }
-        }
-        return context;
-    }
+    const audio = () => (context = sounds.context());
 
     // Each url is fetched and decoded once: url -> promise of its AudioBuffer, or of null when it
     // will not play.
@@ -179,16 +171,7 @@ export function createSound(options = {}) {
         },
 
         unlock() {
-            const ctx = audio();
-            if (!ctx) return;
-            try {
-                const resumed = ctx.resume && ctx.resume();
-                if (resumed && resumed.catch) resumed.catch(() => {});
-                // Older iOS unlocks its audio only for a sound started inside the gesture.
-                start(ctx.createBuffer(1, 1, 22050), false);
-            } catch {
-                // No audio after all: every sound stays silent.
-            }
+            sounds.start();
         },
     };
 }

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { createAudio } from '../../../platform/sound/web/audio.js';
 import { createSound } from '../../../platform/sound/web/sound.js';
 
 // A rejected promise nobody caught would reach the browser's console as an error.
@@ -245,6 +246,48 @@ test('unlock resumes the one context, inside the gesture', async () => {
     sound.unlock();
     await settle();
     assert.equal(FakeContext.made, made + 1);
+});
+
+// The press comes before the engine: the context is made and started in it, the tune asked
+// for meanwhile waits for the engine, and the engine plays through that context.
+test('an engine that comes after the press plays through the context made in it, and takes the tune', async () => {
+    const made = FakeContext.made;
+    const audio = createAudio(FakeContext);
+    const sound = audio.sound;
+    assert.equal(FakeContext.made, made, 'no context before the press');
+    audio.start();
+    const context = audio.context();
+    assert.deepEqual([FakeContext.made, context.state, context.sources.length], [made + 1, 'running', 1]);
+
+    // Before the engine: the tune is held and said to play; an effect is not heard.
+    assert.equal(sound.playEffect('data/a.wav'), false);
+    assert.equal(sound.openMusic('data/old.mp3'), true);
+    sound.closeMusic();
+    assert.equal(sound.openMusic('data/bgm.mp3'), true);
+    assert.equal(sound.musicPlaying(), false);
+    sound.playMusicFromStart();
+    assert.equal(sound.musicPlaying(), true, 'the program does not restart it every second');
+
+    const site = makeSite({ 'data/bgm.mp3': 'good:bgm', 'data/a.wav': 'good:a' });
+    audio.take(createSound({ audio, fetch: site.fetch }));
+    await settle();
+    assert.deepEqual(site.fetched, ['data/bgm.mp3'], 'only the tune that stands');
+    assert.deepEqual(started(context).map((s) => s.buffer.name), ['bgm']);
+    assert.equal(sound.musicPlaying(), true);
+    assert.equal(sound.playEffect('data/a.wav'), true);
+    await settle();
+    assert.deepEqual(started(context).map((s) => s.buffer.name), ['bgm', 'a']);
+    assert.equal(FakeContext.made, made + 1, 'one context');
+
+    // A tune stopped before the engine came is held, not played.
+    const later = createAudio(FakeContext);
+    later.sound.openMusic('data/bgm.mp3');
+    later.sound.playMusicFromStart();
+    later.sound.stopMusic();
+    assert.equal(later.sound.musicPlaying(), false);
+    later.take(createSound({ audio: later, fetch: makeSite({ 'data/bgm.mp3': 'good:bgm' }).fetch }));
+    await settle();
+    assert.deepEqual(started(later.context()), []);
 });
 
 test('no promise of the engine was left rejected', async () => {

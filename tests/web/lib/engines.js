@@ -8,7 +8,7 @@ import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { Capabilities, Key, WebDriver } from 'selenium-webdriver';
+import { By, Capabilities, Key, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -179,6 +179,8 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
             return await devtoolsSession.send(method, params);
         },
         async screenshot(file) { await page.screenshot({ path: file }); },
+        // The element `css` alone (a frame of the test's own).
+        async screenshotOf(css, file) { await (await page.$(css)).screenshot({ path: file }); },
         async close() { await browser.close(); },
     };
     return s;
@@ -446,6 +448,12 @@ async function launchWebKit(profile, { viewport } = {}) {
         async screenshot(file) {
             const { writeFileSync } = await import('node:fs');
             writeFileSync(file, Buffer.from(await d.takeScreenshot(), 'base64'));
+        },
+        // WebKitGTK's driver draws a frame black in an element's own screenshot: the whole
+        // window is taken, the element at its top left.
+        async screenshotOf(css, file) {
+            await d.findElement(By.css(css));
+            await s.screenshot(file);
         },
         async close() {
             try {

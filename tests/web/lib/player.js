@@ -102,14 +102,14 @@ export function answerListFor(asked) {
 }
 
 // The answer list's text once it has filled itself (a moment after it opens, as on the
-// desktop), and whether it is read-only.
+// desktop, whose text box shows its loaded text until then), and whether it is read-only.
 export async function answerListText(s) {
     await s.find('dialog', '問題と正解');
     const box = await s.find('textbox', '問題と正解');
     return await s.call(box, (e) => new Promise((resolve) => {
         const start = performance.now();
         const look = () => {
-            if (e.value || performance.now() - start > 5000)
+            if (e.value.startsWith('＜問題と正解＞') || performance.now() - start > 5000)
                 resolve({ value: e.value, readOnly: e.readOnly || e.getAttribute('aria-readonly') === 'true' });
             else setTimeout(look, 10);
         };

@@ -8,11 +8,27 @@ import path from 'node:path';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 
+// Python's own server, but that it answers each path of `slow` (path → ms) that much later, as
+// a slow route would; it logs and announces itself as the plain server does.
+const slowServer = `
+import http.server, sys, time
+slow = dict((p, int(ms)) for p, ms in (a.rsplit("=", 1) for a in sys.argv[2:]))
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        time.sleep(slow.get(self.path.split("?")[0], 0) / 1000)
+        super().do_GET()
+server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
+print(f"Serving HTTP on 127.0.0.1 port {server.server_address[1]}", flush=True)
+server.serve_forever()
+`;
+
 // Serves `folder` until stop(); `url` is the address of `page` under it ("" or "site/").
 // Port 0 makes the system choose a free port, so that tests running side by side never meet.
-export async function serve(folder, page = '', port = 0) {
-    const child = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1'],
-        { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+export async function serve(folder, page = '', port = 0, { slow = {} } = {}) {
+    const args = Object.keys(slow).length
+        ? ['-u', '-c', slowServer, String(port), ...Object.entries(slow).map(([p, ms]) => `${p}=${ms}`)]
+        : ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1'];
+    const child = spawn('python3', args, { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
     const requests = [];
     let buffered = '';
     child.stderr.on('data', (d) => {

@@ -1,8 +1,9 @@
-// The page's start: one game at a time (Web Locks), the game's module with the page's windows,
-// then the splash. Once the title is up, the sound engine and the service worker, which keeps
-// this version's files for offline play.
+// The page's start: one game at a time (Web Locks), the game's module with the page's windows
+// and its sound, then the program's start. Once the title has been drawn filled, the sound
+// engine and the service worker, which keeps this version's files for offline play.
 
 import createGame from '../kotonohafuda.js';
+import { createAudio } from './audio.js';
 import { createPage } from './page.js';
 
 // The lock is held as long as the page lives; a second tab or window of the site finds it
@@ -20,16 +21,17 @@ function firstCopy() {
     });
 }
 
-// What the title does not need comes once it is up: the sound engine (the game plays silently
-// until it has come, as it does without audio) and the worker, which fetches every file of
-// this version, the music too. A page whose worker cannot be registered (a file:// page, a
-// browser without them) plays online.
+// Every press starts the audio, whatever has come by then (audio.js); the engine, which the
+// title does not need, comes after it and plays through the same context. So does the worker,
+// which fetches every file of this version, the music too. A page whose worker cannot be
+// registered (a file:// page, a browser without them) plays online.
+const audio = createAudio();
 function afterTitle() {
-    import('./sound.js').then(({ createSound }) => (game.sound = createSound())).catch(() => {});
+    import('./sound.js').then(({ createSound }) => audio.take(createSound({ audio }))).catch(() => {});
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
-const page = createPage({ titleReady: afterTitle });
-const [alone, game] = await Promise.all([firstCopy(), createGame({ page })]);
+const page = createPage({ titleReady: afterTitle, gesture: () => audio.start() });
+const [alone, game] = await Promise.all([firstCopy(), createGame({ page, sound: audio.sound })]);
 page.attach(game);
 page.begin(!alone);

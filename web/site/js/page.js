@@ -1,22 +1,22 @@
-// The page's windows, Module.page: what the game's views ask of them (web/PageViews.cpp)
-// carried out on the document, and the player's clicks and the windows' timers handed back to
-// the game. Every text comes from the module; the page decides nothing about the game.
+// The page's windows, Module.page: the program's nine calls (web/PageView.cpp) carried out on
+// the document, and every press, timer tick and box's button handed back to the program. The
+// program decides every step; the page decides only what a browser makes it decide: the
+// timers' catch-up in a hidden tab, the wait for the font, the leave question, the focus, the
+// keys of the dialogs and the layout.
 
-import { showAnswerList, showMessage } from './dialogs.js';
+import { closeAll, closeModal, openModal, showBox } from './dialogs.js';
 
 const $ = (id) => document.getElementById(id);
 
-// core's FlowWindow and GameText, in their order.
-const WINDOWS = ['splash', 'title', 'game'];
-const GAME_TEXTS = [null, 'lblLevel', 'lblShutsudai', 'lblYomi', 'lblHiScore', 'lblScore', 'lblBonus'];
-
-// A font that has not come by the end of the splash is waited for this much longer at most.
+// A font that has not come by the first tick (the splash's end) is waited for this much
+// longer at most.
 const FONT_WAIT_MS = 5000;
+const FONT = '1em "Kotonohafuda Mincho"';
 
-// A window's timer as Qt runs one: a tick every interval from its start until it is stopped.
-// Browsers hold timers back in a hidden tab; the due time is kept, so that a tick held back
-// comes as soon as the tab is shown again (catchUp), as a minimised desktop window's would
-// have come on time.
+// A timer as Qt runs one: a tick every interval from its start until it is stopped. Browsers
+// hold timers back in a hidden tab; the due time is kept, so that a tick held back comes as
+// soon as the tab is shown again (catchUp), as a minimised desktop window's would have come on
+// time.
 class Timer {
     constructor(onTick) {
         this.onTick = onTick;
@@ -47,217 +47,223 @@ class Timer {
     }
 }
 
-// `titleReady` is called once, when the title window has first filled itself.
-export function createPage({ titleReady } = {}) {
+// `titleReady` is called once, after the title's stage buttons have first been drawn with
+// their texts; `gesture` in every press, before the program hears of it.
+export function createPage({ titleReady, gesture = () => {} } = {}) {
     let game = null; // the module, once made
-    let texts = null;
     let ended = false;
-    // A call into the game that waits on a dialog: the dialog holds every other click, as the
-    // desktop's modal boxes do; this holds the timers' and keys' calls that could slip past.
-    let waiting = false;
 
-    // The calls that may open a dialog are exports run through ccall, which Asyncify resumes.
-    async function call(name, ...args) {
-        if (waiting || ended) return;
-        waiting = true;
-        try {
-            await game.ccall(name, null, args.map(() => 'number'), args, { async: true });
-        } finally {
-            waiting = false;
-        }
+    // The windows by the program's names, and their controls by name and index.
+    const windows = new Map([...document.querySelectorAll('[data-window]')].map((w) => [w.dataset.window, w]));
+    const controls = new Map();
+    const place = (w, c, i = 0) => `${w}/${c}/${i}`;
+    function enlist(window, element) {
+        controls.set(place(window, element.dataset.control, Number(element.dataset.index ?? 0)), element);
     }
+    const controlsOf = (window) => [...windows.get(window).querySelectorAll('[data-control]')];
+    const shown = new Set(); // the windows open now
 
-    // The board's buttons, made once the module tells how many; and the windows' own timings
-    // (the splash's stay, each window's wait before it fills itself), as the desktop's.
-    const board = [];
-    let timings = null;
-    $('cmdPass').addEventListener('click', () => call('kf_pass_clicked'));
-    for (let i = 0; i < 3; i++) {
-        $(`cmdLevel${i}`).addEventListener('click', () => {
-            // Browsers start sound only in a gesture: this click is the one that starts it.
-            if (game.sound) game.sound.unlock();
-            if (!waiting) game.stageChosen(i);
+    // ---- the presses and keys ----
+    for (const [name, window] of windows) {
+        window.addEventListener('click', (event) => {
+            const button = event.target.closest('button[data-control]');
+            if (!button || ended) return;
+            gesture();
+            game.pressed(name, button.dataset.control, Number(button.dataset.index ?? 0));
         });
     }
-
     // Return on a window's button does nothing on the desktop (only Space presses it), and
     // neither does it here.
-    for (const id of ['title', 'game']) {
-        $(id).addEventListener('keydown', (event) => {
+    for (const name of ['title', 'game']) {
+        windows.get(name).addEventListener('keydown', (event) => {
             if (event.key === 'Enter') event.preventDefault();
         });
     }
 
-    // The game window's timers (core's GameTimer: pass, bonus, music check) and each window's
-    // own start-up timers. The game's ticks go straight to its exports, even while a call waits
-    // on a dialog (web/Bindings.cpp says why not through embind).
-    const gameTimers = [
-        new Timer(() => game._kf_pass_window_closed()),
-        new Timer(() => game._kf_clear_bonus()),
-        new Timer(() => game._kf_check_music()),
-    ];
-    const splashTimer = new Timer(splashDone);
-    const titleFill = new Timer(fillTitle);
-    const gameStart = new Timer(() => {
-        gameStart.stop();
-        call('kf_start_stage');
-    });
-    const allTimers = [...gameTimers, splashTimer, titleFill, gameStart];
+    // ---- the timers ----
+    const timers = new Map();
+    // No tick reaches the program before the Mincho has come (or five seconds more have
+    // passed): the first is the splash's end, and the title's texts, and any warning over the
+    // splash, are never drawn in another face (style.css's font-display).
+    let fontIn = false;
+    let fontComing = null;
+    function tick(id) {
+        if (ended) return;
+        if (fontIn) {
+            game.timerFired(id);
+            return;
+        }
+        fontComing ??= Promise.race([
+            document.fonts.load(FONT),
+            new Promise((resolve) => setTimeout(resolve, FONT_WAIT_MS)),
+        ]).catch(() => {}).then(() => {
+            fontIn = true;
+        });
+        fontComing.then(() => tick(id));
+    }
     // A hidden tab goes on with its game, as a minimised window does: the time to answer runs
     // on, the pass window closes, the music plays on. What the browser held back comes at once
     // when the tab is shown again, in the order it was due.
     document.addEventListener('visibilitychange', () => {
         if (document.hidden) return;
         const now = performance.now();
-        [...allTimers].filter((t) => t.handle).sort((a, b) => a.due - b.due)
+        [...timers.values()].filter((t) => t.handle).sort((a, b) => a.due - b.due)
             .forEach((t) => t.catchUp(now));
     });
 
-    async function splashDone() {
-        splashTimer.stop();
-        // The title's texts, and any warning over the splash, wait for the Mincho, so that no
-        // text is ever drawn in another face (style.css's font-display).
-        await Promise.race([
-            document.fonts.load('1em "Kotonohafuda Mincho"', texts.title),
-            new Promise((resolve) => setTimeout(resolve, FONT_WAIT_MS)),
-        ]).catch(() => {});
-        call('kf_splash_done');
-    }
-
-    function fillTitle() {
-        titleFill.stop();
-        const filled = game.titleTexts();
-        document.title = filled.caption;
-        for (let i = 0; i < 3; i++) {
-            $(`cmdLevel${i}`).textContent = filled.stage[i];
-            $(`lblBestScore${i}`).textContent = filled.best[i];
-            $(`lblWorldScore${i}`).textContent = filled.record[i];
-        }
-        if (titleReady) titleReady();
-        titleReady = null;
-    }
-
-    // The browser's own question, only while a game is being played: nothing is saved on
-    // leaving, and leaving anywhere else loses nothing.
+    // ---- what only the page decides ----
+    // The browser's own question, only while a game is played: nothing is saved on leaving,
+    // and leaving anywhere else loses nothing.
     function askBeforeLeaving(event) {
         event.preventDefault();
         event.returnValue = '';
     }
-    function midGame(yes) {
-        if (yes) window.addEventListener('beforeunload', askBeforeLeaving);
+    function leaveQuestion() {
+        if (shown.has('game') && !shown.has('answers')) window.addEventListener('beforeunload', askBeforeLeaving);
         else window.removeEventListener('beforeunload', askBeforeLeaving);
     }
 
+    // The desktop's layout wherever it fits across at its smallest scale (a board button of
+    // 44 CSS px), the column elsewhere; the probe is the desktop's window at that scale.
+    function chooseLayout() {
+        const narrow = $('layout-probe').getBoundingClientRect().width > document.documentElement.clientWidth;
+        document.documentElement.dataset.layout = narrow ? 'column' : 'desktop';
+    }
+    window.addEventListener('resize', chooseLayout);
+
+    // Once every stage button shows its text: the frame that draws them, then titleReady.
+    function titleFilled() {
+        if (!titleReady) return;
+        const stages = controlsOf('title').filter((c) => c.dataset.control === 'cmdLevel');
+        if (!stages.every((b) => b.textContent)) return;
+        const ready = titleReady;
+        titleReady = null;
+        requestAnimationFrame(() => setTimeout(ready, 0));
+    }
+
+    function firstFocusable(window) {
+        return windows.get(window).querySelector('button:not(:disabled), textarea');
+    }
+
     return {
-        // Called once the module is made: the fixed texts of every window go in.
+        // The module is made: the title's rows and the board, as many as it has.
         attach(module) {
             game = module;
-            texts = game.texts();
-            timings = game.timings();
-            for (let i = 0; i < timings.boardSize; i++) {
-                const button = document.createElement('button');
-                button.type = 'button';
-                button.addEventListener('click', () => call('kf_answer_clicked', i));
-                board.push(button);
+            const root = document.documentElement.style;
+            root.setProperty('--columns', game.boardColumns);
+            root.setProperty('--rows', game.boardRows);
+            const make = (tag, control, index, className) => {
+                const element = document.createElement(tag);
+                if (tag === 'button') element.type = 'button';
+                element.className = className;
+                element.dataset.control = control;
+                element.dataset.index = index;
+                element.style.setProperty('--row', index);
+                return element;
+            };
+            const rows = [];
+            for (let i = 0; i < game.stageCount; i++) {
+                rows.push(make('button', 'cmdLevel', i, 'at stage'),
+                    make('p', 'lblBestScore', i, 'at label score-line best'),
+                    make('p', 'lblWorldScore', i, 'at label score-line record'));
             }
+            $('title-credit').before(...rows);
+            const board = [];
+            for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, ''));
             $('board').append(...board);
-            $('splash-picture').alt = texts.title;
-            $('lblTitle').textContent = texts.title;
-            $('title-prompt').textContent = texts.chooseStage;
-            $('title-credit').textContent = texts.credit;
-            $('Label1').textContent = texts.bestScoreLabel;
-            $('Label2').textContent = texts.scoreLabel;
-            $('Label3').textContent = texts.gainLabel;
-            $('cmdPass').textContent = texts.pass;
-            $('answers-title').textContent = texts.answerListTitle;
-            $('cmdTitle').textContent = texts.toTitle;
-            $('msgbox-ok').textContent = texts.ok;
+            for (const [name, window] of windows) for (const c of controlsOf(name)) enlist(name, c);
+            chooseLayout();
         },
 
-        // The start-up: the game decides whether the page may run, then the splash comes.
+        // The start-up: the program may end at once, when another tab or window runs the
+        // game; the page says why.
         begin(anotherCopyOpen) {
             game.start(anotherCopyOpen);
-            if (ended) return;
-            this.show(0);
-            splashTimer.start(timings.splashMs);
+            if (ended && anotherCopyOpen) {
+                const line = $('already-open');
+                line.textContent = $('already-open-text').content.textContent;
+                line.hidden = false;
+            }
         },
 
-        // ---- FlowView ----
-        show(window) {
-            const name = WINDOWS[window];
-            $(name).hidden = false;
-            if (name === 'title') {
-                // A new title window, as the desktop makes one: the headings until it fills.
-                for (let i = 0; i < 3; i++) {
-                    $(`cmdLevel${i}`).textContent = '';
-                    $(`lblBestScore${i}`).textContent = texts.bestScoreHeading;
-                    $(`lblWorldScore${i}`).textContent = texts.worldRecordHeading;
-                }
-                $('cmdLevel0').focus();
-                titleFill.start(timings.fillDelayMs);
-            } else if (name === 'game') {
-                // A new game window, as the desktop makes one: empty until its rules deal.
-                board.forEach((button) => (button.textContent = ''));
-                GAME_TEXTS.forEach((id) => id && ($(id).textContent = ''));
-                $('cmdPass').disabled = false;
-                midGame(true);
-                board[0].focus();
-                gameStart.start(timings.fillDelayMs);
+        // ---- the program's view ----
+        open(name) {
+            const window = windows.get(name);
+            for (const c of controlsOf(name)) {
+                if (c.tagName === 'TEXTAREA') c.value = '';
+                else c.textContent = '';
+                c.disabled = false;
+            }
+            shown.add(name);
+            if (window.tagName === 'DIALOG') {
+                openModal(window, firstFocusable(name));
+            } else {
+                window.hidden = false;
+                firstFocusable(name)?.focus();
+            }
+            leaveQuestion();
+        },
+        close(name) {
+            const window = windows.get(name);
+            shown.delete(name);
+            if (window.tagName === 'DIALOG') closeModal(window);
+            else window.hidden = true;
+            leaveQuestion();
+        },
+        // The program hides a window to fill it and shows it again at once: the focus it had
+        // comes back with it.
+        setVisible(name, visible) {
+            const window = windows.get(name);
+            if (!visible && window.contains(document.activeElement)) window.focusKept = document.activeElement;
+            window.hidden = !visible;
+            if (visible && window.focusKept) {
+                window.focusKept.focus();
+                window.focusKept = null;
             }
         },
-        close(window) {
-            const name = WINDOWS[window];
-            $(name).hidden = true;
-            if (name === 'game') {
-                gameTimers.forEach((t) => t.stop());
-                midGame(false);
+        setText(window, control, index, text) {
+            const element = controls.get(place(window, control, index));
+            if (!element) {
+                // A window's caption is the tab's title, but for the answer list's own.
+                if (control === 'Caption') document.title = text;
+                return;
             }
+            if (element.tagName === 'TEXTAREA') {
+                element.value = text;
+                element.scrollTop = 0;
+            } else {
+                element.textContent = text;
+            }
+            if (window === 'title' && control === 'cmdLevel') titleFilled();
         },
-        alreadyOpen() {
-            ended = true;
-            const line = $('already-open');
-            line.hidden = false;
-            line.textContent = $('already-open-text').content.textContent;
+        setEnabled(window, control, index, enabled) {
+            const element = controls.get(place(window, control, index));
+            if (!element) return;
+            // A focused button that is disabled hands the focus on, as a desktop window does.
+            const focused = !enabled && document.activeElement === element;
+            element.disabled = !enabled;
+            if (focused) firstFocusable(window)?.focus();
+        },
+        startTimer(id, ms) {
+            if (!timers.has(id)) timers.set(id, new Timer(() => tick(id)));
+            timers.get(id).start(ms);
+        },
+        stopTimer(id) {
+            timers.get(id)?.stop();
+        },
+        showBox(box) {
+            showBox(box, (answer) => {
+                gesture();
+                game.boxClosed(answer);
+            });
         },
         end() {
             ended = true;
-            allTimers.forEach((t) => t.stop());
-            WINDOWS.forEach((name) => ($(name).hidden = true));
-            midGame(false);
-        },
-
-        // ---- GameView ----
-        // The deal is made in one go of the script, so the page never shows it half done.
-        hideGame() {},
-        showGame() {},
-        setBoardButton(index, caption) {
-            const button = board[index];
-            button.textContent = caption;
-            button.hidden = false;
-            button.disabled = false;
-        },
-        setText(target, text) {
-            if (GAME_TEXTS[target]) $(GAME_TEXTS[target]).textContent = text;
-            else document.title = text;
-        },
-        setPassEnabled(enabled) {
-            const pass = $('cmdPass');
-            // A focused button that is disabled hands the focus on, as a desktop window does.
-            if (!enabled && document.activeElement === pass) board[0].focus();
-            pass.disabled = !enabled;
-        },
-        startTimer(timer, ms) {
-            gameTimers[timer].start(ms);
-        },
-        stopTimer(timer) {
-            gameTimers[timer].stop();
-        },
-        showMessage(text, title, warning) {
-            return showMessage(text, title, warning);
-        },
-        showAnswerList(text) {
-            midGame(false); // the game is over: nothing is lost by leaving now
-            return showAnswerList(text, timings.fillDelayMs);
+            timers.forEach((t) => t.stop());
+            closeAll();
+            for (const w of windows.values()) if (w.tagName !== 'DIALOG') w.hidden = true;
+            shown.clear();
+            leaveQuestion();
         },
     };
 }
