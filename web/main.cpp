@@ -59,6 +59,8 @@ int main()
     static M_Function media("/", *sound);
     static SeededRandom rnd;
     platform::AskToKeepStorage();
+    // The program holds the score file by reference: it lives as long as the page.
+    static const ScoreFile scoreFile = ScoreFileInStorage();
     page::Attach({
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
@@ -69,7 +71,7 @@ int main()
             },
         .anotherInstanceRunning = {},
         .media = media,
-        .scoreFile = ScoreFileInStorage(),
+        .scoreFile = scoreFile,
     });
     return 0;
 }
