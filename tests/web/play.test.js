@@ -91,6 +91,9 @@ for (const engine of chosen) {
                 await s.goto(server.url);
                 await s.find('img', 'ことのは札', 10000);
                 await titleShown(s);
+                // No word of a game that cannot run, where it runs.
+                assert.equal(await s.query('alert'), null);
+                assert.ok(!(await s.eval(() => document.body.innerText)).includes('遊べません'));
                 assert.equal(await s.eval(() => document.title), texts.caption);
                 assert.deepEqual(await titleScores(s), { best: defaults, record: worldRecords });
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser tests: whole games through the page in Chromium, Firefox ESR and WebKitGTK, and
-# the page's windows on a table of phone, tablet and desktop viewports.
+# The browser tests: whole games through the page in Chromium, Firefox ESR and WebKitGTK, what
+# the page says where the game cannot run, and the page's windows on a table of phone, tablet
+# and desktop viewports.
 #   bash tests/web/run.sh [SITE] [ENGINE,...]
 # SITE is the built site's folder (by default built now with scripts/web.sh); the engines
 # default to all three. Each case serves the site on a port of its own, with a browser
@@ -24,4 +25,4 @@ bash "$here/npm-ci.sh"
 
 cd "$here"
 KF_WEB_SITE=$site KF_WEB_ENGINES=${2:-chromium,firefox,webkit} \
-    node --test --test-concurrency=1 play.test.js offline.test.js layout.test.js
+    node --test --test-concurrency=1 play.test.js offline.test.js cannot-run.test.js layout.test.js

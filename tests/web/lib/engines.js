@@ -55,13 +55,19 @@ export async function launch(engine, options = {}) {
 
 // ---- Chromium and Firefox through Puppeteer (CDP, and WebDriver BiDi for Firefox) ----
 
-async function launchPuppeteer(engine, profile, { viewport } = {}) {
+// `scriptsOff`: the page's own scripts do not run (the test's still do); `noWebAssembly`: the
+// browser has none (Chromium without its optimiser, as some browsers' stricter security
+// settings run it).
+async function launchPuppeteer(engine, profile, { viewport, scriptsOff = false, noWebAssembly = false } = {}) {
     const firefox = engine === 'firefox';
     const browser = await puppeteer.launch(firefox
         ? { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
-            extraPrefsFirefox: { 'dom.serviceWorkers.testing.enabled': false } }
+            extraPrefsFirefox: { 'dom.serviceWorkers.testing.enabled': false,
+                ...(scriptsOff ? { 'javascript.enabled': false } : {}),
+                ...(noWebAssembly ? { 'javascript.options.wasm': false } : {}) } }
         : { executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
-            args: ['--no-sandbox', '--no-first-run', '--disable-background-networking'] });
+            args: ['--no-sandbox', '--no-first-run', '--disable-background-networking',
+                ...(noWebAssembly ? ['--js-flags=--jitless'] : [])] });
     const errors = [];
     const initScripts = [];
     const pages = [];
@@ -73,6 +79,7 @@ async function launchPuppeteer(engine, profile, { viewport } = {}) {
         });
         page.on('pageerror', (e) => errors.push(errorLine(page.url(), `uncaught ${e.message ?? e}`)));
         for (const s of initScripts) await page.evaluateOnNewDocument(s);
+        if (scriptsOff && !firefox) await page.setJavaScriptEnabled(false);
         await setViewport(page, view);
         return page;
     }
@@ -261,7 +268,9 @@ function miniBrowser() {
     throw new Error('MiniBrowser (webkit2gtk-driver) is not installed');
 }
 
-async function launchWebKit(profile, { viewport } = {}) {
+// `scriptsOff` as above; WebKitGTK takes no setting that removes WebAssembly (JavaScriptCore's
+// options in the environment are not read).
+async function launchWebKit(profile, { viewport, scriptsOff = false } = {}) {
     const view = viewport ?? { width: 1280, height: 800, scale: 1 };
     const scale = view.scale ?? 1;
     const x = await startXvfb(Math.max(1600, (view.width + 100) * scale), Math.max(1200, (view.height + 100) * scale));
@@ -286,7 +295,8 @@ async function launchWebKit(profile, { viewport } = {}) {
                 if (driver.exitCode !== null || driver.signalCode !== null) return 'ended';
                 try {
                     return await WebDriver.createSession(executor, new Capabilities({
-                        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+                        'webkitgtk:browserOptions': { binary: miniBrowser(),
+                            args: ['--automation', ...(scriptsOff ? ['--enable-javascript=false'] : [])] },
                     }));
                 } catch (e) {
                     if (!/ECONNREFUSED/.test(String(e))) throw e;

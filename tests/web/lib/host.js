@@ -2,7 +2,7 @@
 // says `Cache-Control: no-store`, so that across a reload or with the host gone only the
 // service worker can have kept anything (the browser's HTTP cache would otherwise answer for
 // it), and on request it has a habit of several popular hosts: `…/index.html` redirected to
-// `…/`.
+// `…/`; or it misses files, or sends a policy of its own.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
@@ -22,13 +22,15 @@ const types = {
     '.txt': 'text/plain; charset=utf-8',
 };
 
-export async function host(folder, { redirectIndex = false } = {}) {
+// `missing`: paths answered 404 as if the file were not there; `headers`: sent with every
+// answer (a policy of the host's own).
+export async function host(folder, { redirectIndex = false, missing = [], headers: own = {} } = {}) {
     const root = path.resolve(folder);
     const requests = [];
     const server = createServer((req, res) => {
         const url = new URL(req.url, 'http://host');
         requests.push(url.pathname);
-        const answer = (status, headers = {}) => res.writeHead(status, { 'Cache-Control': 'no-store', ...headers });
+        const answer = (status, headers = {}) => res.writeHead(status, { 'Cache-Control': 'no-store', ...own, ...headers });
         let name = decodeURIComponent(url.pathname);
         if (redirectIndex && name.endsWith('/index.html')) {
             answer(301, { Location: url.pathname.slice(0, -'index.html'.length) + url.search });
@@ -46,7 +48,7 @@ export async function host(folder, { redirectIndex = false } = {}) {
         if (stat?.isDirectory()) {
             answer(301, { Location: `${url.pathname}/${url.search}` });
             res.end();
-        } else if (!stat?.isFile() || !['GET', 'HEAD'].includes(req.method)) {
+        } else if (!stat?.isFile() || !['GET', 'HEAD'].includes(req.method) || missing.includes(url.pathname)) {
             answer(404, { 'Content-Type': 'text/plain' });
             res.end('not found');
         } else {

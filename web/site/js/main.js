@@ -25,13 +25,24 @@ function firstCopy() {
 // title does not need, comes after it and plays through the same context. So does the worker,
 // which fetches every file of this version, the music too. A page whose worker cannot be
 // registered (a file:// page, a browser without them) plays online.
-const audio = createAudio();
-function afterTitle() {
-    import('./sound.js').then(({ createSound }) => audio.take(createSound({ audio }))).catch(() => {});
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+async function start() {
+    const audio = createAudio();
+    const afterTitle = () => {
+        import('./sound.js').then(({ createSound }) => audio.take(createSound({ audio }))).catch(() => {});
+        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    };
+    const page = createPage({ titleReady: afterTitle, gesture: () => audio.start() });
+    // A module that cannot be fetched or compiled leaves the page with nothing to play: it
+    // says so (index.html's window for "load") and starts nothing.
+    const module = createGame({ page, sound: audio.sound }).catch(() => null);
+    const [alone, game] = await Promise.all([firstCopy(), module]);
+    if (!game) {
+        document.documentElement.dataset.cannotRun ??= 'load';
+        return;
+    }
+    page.attach(game);
+    page.begin(!alone);
 }
 
-const page = createPage({ titleReady: afterTitle, gesture: () => audio.start() });
-const [alone, game] = await Promise.all([firstCopy(), createGame({ page, sound: audio.sound })]);
-page.attach(game);
-page.begin(!alone);
+// Where js/check.js found that the game cannot run here, the page already says why.
+if (!document.documentElement.dataset.cannotRun) await start();
