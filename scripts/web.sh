@@ -11,7 +11,9 @@
 #   scripts/web.sh --test                   also run core's and the media's unit tests compiled
 #                                           to WebAssembly under node and the layer check
 #                                           (ctest in build/web/wasm), and check the site
-#                                           (tests/web/site_check.py)
+#                                           (tests/web/site_check.py, and its Mincho against
+#                                           what the module and the page show:
+#                                           tests/web/SiteFontTest.mjs)
 #   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
 #                                           another folder, with another time zone and umask:
 #                                           every file must be the same bytes
@@ -118,6 +120,7 @@ find "$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 if [ "$mode" = --test ]; then
     (cd build/web/wasm && ctest --output-on-failure -j "$jobs") >&2
     "$debian_python" tests/web/site_check.py "$site" "$root" >&2
+    node tests/web/SiteFontTest.mjs "$site" >&2
 fi
 
 if [ "$mode" = --check-reproducible ]; then

@@ -47,6 +47,16 @@ void BoxClosed(int answer)
         theProgram->BoxClosed(static_cast<BoxAnswer>(answer));
 }
 
+// Every character the program can show, from its own list of texts: the site's font is cut to
+// these (with the page's own) and checked against them.
+std::string ShownCharacters()
+{
+    std::string all;
+    for (const std::string& text : ShownTexts())
+        all += text;
+    return all + kNumberCharacters;
+}
+
 } // namespace
 
 namespace page {
@@ -63,6 +73,7 @@ EMSCRIPTEN_BINDINGS(kotonohafuda_page)
     emscripten::function("pressed", &Pressed);
     emscripten::function("timerFired", &TimerFired);
     emscripten::function("boxClosed", &BoxClosed);
+    emscripten::function("shownCharacters", &ShownCharacters);
     // The title's rows and the board's buttons, as many as the program has.
     emscripten::constant("stageCount", kStageCount);
     emscripten::constant("boardColumns", kBoardColumns);

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Checks the site scripts/web.sh built: every file the page and its service worker count on is
 there and of its kind, the service worker lists exactly the site's files with the hash of each,
-the hosts' _headers gives the page's own policy with framing forbidden, the Mincho has every
-character the program shows and none of the original font's names, the music ends where its
-tune does, and no file carries the folder it was built in.
+the hosts' _headers gives the page's own policy with framing forbidden, the Mincho has none of
+the original font's names, the music ends where its tune does, and no file carries the folder
+it was built in.
 
     tests/web/site_check.py SITE SOURCE-DIR
 Debian's python3 (fontTools).
@@ -100,17 +100,9 @@ if check(meta, "index.html has no Content-Security-Policy"):
 check(rules.get("/*", {}).get("x-content-type-options") == "nosniff", "_headers: /* is not nosniff")
 check(rules.get("/*.wasm", {}).get("content-type") == "application/wasm", "_headers: /*.wasm is not application/wasm")
 
-# The Mincho: every character the program and the page show, under a name of its own.
-characters = subprocess.run(
-    [sys.executable, source / "scripts" / "web-font-chars.py", source],
-    check=True,
-    capture_output=True,
-    text=True,
-).stdout.rstrip("\n")
+# The Mincho under a name of its own (whether it has every character the site shows is
+# SiteFontTest.mjs's to check, against the module itself).
 font = TTFont(site / "fonts" / "mincho.woff2")
-cmap = {chr(code) for code in font.getBestCmap()}
-missing = "".join(sorted(set(characters) - cmap))
-check(not missing, f"the Mincho lacks {missing}")
 for record in font["name"].names:
     if record.nameID in (1, 3, 4, 6, 16, 17, 18, 21, 22):
         check("IPA" not in str(record), f"the Mincho is named after the original: {record}")
