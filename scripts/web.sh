@@ -81,9 +81,9 @@ lame --quiet --noreplaygain -m m -V 6 "$work/bgm.wav" "$site/data/bgm.mp3"
 python3 scripts/web-png.py "$site"/images/*.png
 cp "$work/images/icon.svg" "$site/images/"
 
-# The Mincho, cut to the characters of the program's texts and the page's, with its licence
-# and where it comes from.
-python3 scripts/web-font-chars.py . >"$work/characters.txt"
+# The Mincho, cut to the characters the game's module can show (asked of the module itself)
+# and those of the page's own texts, with its licence and where it comes from.
+node scripts/web-font-chars.mjs "$site" >"$work/characters.txt"
 "$debian_python" scripts/web-font.py "$ipaex" "$work/characters.txt" "$site/fonts/mincho.woff2"
 "$debian_python" - /usr/share/doc/fonts-ipaexfont-mincho/copyright \
     >"$site/fonts/mincho-LICENSE.txt" <<'PY'
