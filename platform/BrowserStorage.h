@@ -23,12 +23,13 @@ struct StoredValue {
 StoredValue ReadStoredValue(const std::string& name, std::size_t limit);
 
 // Puts `bytes` in place of the value in one step. False when the browser refuses: its storage
-// is full or turned off, or the window is private and keeps none.
+// is full, turned off or blocked for the site.
 bool WriteStoredValue(const std::string& name, const std::string& bytes);
 
 // Asks the browser to keep the site's storage when it runs short of room
-// (navigator.storage.persist). Returns at once; the answer is not waited for, and a browser
-// without the question is not asked.
+// (navigator.storage.persist), once in the page's life. Returns at once; the answer is not
+// waited for, and a browser without the question, or whose storage is kept already, is not
+// asked.
 void AskToKeepStorage();
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // localStorage, reached through JavaScript. Every access is guarded: a browser whose storage
 // is turned off throws on the mere mention of localStorage (or has none), and one whose storage
-// is full, or private and kept in no store, throws on setItem. Names a minifier may not know
-// are quoted, so that it leaves them whole.
+// is full (or, before Safari 11, a private window's) throws on setItem. Names a minifier may
+// not know are quoted, so that it leaves them whole.
 
 #include "BrowserStorage.h"
 
@@ -47,11 +47,13 @@ EM_JS(int, kf_storage_write, (const char* name, const char* data, double size), 
         return 0;
     }
 });
-// Asked only while the storage is not kept yet: some browsers put the question to the player.
+// Asked once in a page's life at most, and only while the storage is not kept yet: some
+// browsers put the question to the player.
 EM_JS(void, kf_storage_persist, (), {
     try {
         const storage = globalThis.navigator && globalThis.navigator['storage'];
-        if (!storage || !storage['persist'] || !storage['persisted']) return;
+        if (!storage || !storage['persist'] || !storage['persisted'] || Module['kfAskedToKeep']) return;
+        Module['kfAskedToKeep'] = true;
         storage['persisted']()
             .then((kept) => kept || storage['persist']())
             .catch(() => {});

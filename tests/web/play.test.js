@@ -22,9 +22,9 @@ const defaults = [10000, 10000, 10000];
 
 // A browser and a server of the case's own; the console must stay free of errors.
 // A case has two minutes at most.
-async function withPage(engine, body, { folder = site, page = '', slow } = {}) {
+async function withPage(engine, body, { folder = site, page = '', slow, browser } = {}) {
     const server = await serve(folder, page, 0, { slow });
-    const s = await launch(engine);
+    const s = await launch(engine, browser);
     let timer;
     const late = new Promise((_, reject) => {
         timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
@@ -77,6 +77,26 @@ function recordAudio() {
     if (window.webkitAudioContext) window.webkitAudioContext = Recorded;
     return true;
 }
+
+// Runs before the page: records each time the page asks the browser to keep its storage.
+const recordPersist = `window.__kfPersist = 0;
+    if (globalThis.StorageManager) {
+        const persist = StorageManager.prototype.persist;
+        StorageManager.prototype.persist = function () { window.__kfPersist++; return persist.call(this); };
+    }`;
+const persistAsked = (s) => s.eval(() => window.__kfPersist);
+const privateNote = 'プライベートウィンドウでは、ハイスコアはウィンドウを閉じると消えます。';
+// The note's words as shown, waited for a moment (the page decides after the title), or null.
+const noteShown = (s) => s.eval(() => new Promise((resolve) => {
+    const start = performance.now();
+    const look = () => {
+        const note = document.getElementById('private-note');
+        if (note && note.getClientRects().length) resolve(note.textContent);
+        else if (performance.now() - start > 3000) resolve(null);
+        else setTimeout(look, 50);
+    };
+    look();
+}));
 
 async function endOfBestGame(s, score) {
     const end = await messageBox(s, 'ゲームオーバー');
@@ -196,6 +216,57 @@ for (const engine of chosen) {
                 assert.equal((await titleScores(s)).best[1], score);
             });
         });
+
+        // WebKitGTK has no StorageManager to ask, nor anything that tells its private sessions.
+        if (engine !== 'webkit') {
+            test('the browser is asked to keep the scores once a best has been saved: not at the start, not in a second tab', async () => {
+                await withPage(engine, async (s, server) => {
+                    await s.initScript(recordPersist);
+                    await s.goto(server.url);
+                    await titleShown(s);
+                    assert.equal(await noteShown(s), null, 'no private window\'s note in a normal one');
+                    assert.equal(await persistAsked(s), 0, 'not asked at the start');
+
+                    await s.openTab(server.url);
+                    await s.find('alert', undefined, 10000);
+                    await s.eval(() => new Promise((r) => setTimeout(r, 1000)));
+                    assert.equal(await persistAsked(s), 0, 'not asked in a second tab');
+                    await s.closeTab();
+
+                    const { score } = await playStage(s, 0, tables[0]);
+                    await endOfBestGame(s, score);
+                    await s.eval(() => new Promise((resolve) => {
+                        const start = performance.now();
+                        const look = () => (window.__kfPersist || performance.now() - start > 5000 ? resolve(true) : setTimeout(look, 50));
+                        look();
+                    }));
+                    assert.equal(await persistAsked(s), 1, 'asked once the best was saved');
+                });
+            });
+
+            // Chromium's incognito window cannot be told from another; Firefox's private one can.
+            test('a private window keeps the scores while it is open, and says they go with it where the page can tell', async () => {
+                await withPage(engine, async (s, server) => {
+                    await s.initScript(recordPersist);
+                    await s.goto(server.url);
+                    await titleShown(s);
+                    assert.equal(await noteShown(s), engine === 'firefox' ? privateNote : null);
+                    assert.equal(await persistAsked(s), 0, 'not asked at the start');
+
+                    const { asked, score } = await playStage(s, 0, tables[0], async (q) => {
+                        if (q === 1) {
+                            assert.equal(await s.eval(() => document.getElementById('private-note').getClientRects().length), 0,
+                                'the note only at the title');
+                        }
+                    });
+                    await endOfBestGame(s, score);
+                    assert.equal(await answerList(s), answerListFor(asked));
+                    await s.reload();
+                    await titleShown(s);
+                    assert.deepEqual((await titleScores(s)).best, [score, 10000, 10000]);
+                }, { browser: { privateWindow: true } });
+            });
+        }
 
         test('a second tab says in one line that the game is open, and changes nothing', async () => {
             await withPage(engine, async (s, server) => {

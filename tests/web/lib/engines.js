@@ -57,17 +57,18 @@ export async function launch(engine, options = {}) {
 
 // `scriptsOff`: the page's own scripts do not run (the test's still do); `noWebAssembly`: the
 // browser has none (Chromium without its optimiser, as some browsers' stricter security
-// settings run it).
-async function launchPuppeteer(engine, profile, { viewport, scriptsOff = false, noWebAssembly = false } = {}) {
+// settings run it); `privateWindow`: Chromium's incognito window, Firefox's private browsing.
+async function launchPuppeteer(engine, profile, { viewport, scriptsOff = false, noWebAssembly = false, privateWindow = false } = {}) {
     const firefox = engine === 'firefox';
     const browser = await puppeteer.launch(firefox
         ? { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
             extraPrefsFirefox: { 'dom.serviceWorkers.testing.enabled': false,
                 ...(scriptsOff ? { 'javascript.enabled': false } : {}),
-                ...(noWebAssembly ? { 'javascript.options.wasm': false } : {}) } }
+                ...(noWebAssembly ? { 'javascript.options.wasm': false } : {}),
+                ...(privateWindow ? { 'browser.privatebrowsing.autostart': true } : {}) } }
         : { executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
             args: ['--no-sandbox', '--no-first-run', '--disable-background-networking',
-                ...(noWebAssembly ? ['--js-flags=--jitless'] : [])] });
+                ...(noWebAssembly ? ['--js-flags=--jitless'] : []), ...(privateWindow ? ['--incognito'] : [])] });
     const errors = [];
     const initScripts = [];
     const pages = [];
