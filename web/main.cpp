@@ -58,6 +58,7 @@ int main()
     // ("/data/pi002.wav") as addresses relative to the page.
     static M_Function media("/", *sound);
     static SeededRandom rnd;
+    static const ScoreFile scoreFile = ScoreFileInStorage();
     platform::AskToKeepStorage();
     page::Attach({
         .rnd = rnd,
@@ -69,7 +70,7 @@ int main()
             },
         .anotherInstanceRunning = {},
         .media = media,
-        .scoreFile = ScoreFileInStorage(),
+        .scoreFile = scoreFile,
     });
     return 0;
 }
