@@ -39,13 +39,16 @@ inline constexpr int kBoardColumns = 6;
 inline constexpr int kBoardRows = kBoardSize / kBoardColumns;
 
 // What the program takes from outside: gathered once by each front end's main, or by a test.
+// What it refers to lives as long as the program.
 struct Outside {
     RandomSource& rnd; // what the deals draw from; seeded at start-up
     std::function<std::uint32_t()> tickCount; // GetTickCount: milliseconds, wrapping at 2^32
     std::function<std::uint64_t()> clockSeed; // the deal's seed, taken from the clock
     std::function<bool()> anotherInstanceRunning; // the one-copy test of the start-up
     Media& media; // the program's folder, the sound effects and the music
-    const ScoreFile& scoreFile; // where the best scores are kept
+    // Where the best scores are kept: a reference, so that a test may put another file in
+    // place of its own after the program is made.
+    const ScoreFile& scoreFile;
 };
 
 class Program {

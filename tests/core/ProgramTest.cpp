@@ -321,6 +321,11 @@ TEST(Program, TheExitQuestion)
             (std::vector<std::pair<BoxAnswer, std::string>> { { BoxAnswer::Yes, "はい" }, { BoxAnswer::No, "いいえ" } }))
             << "Yes first: the default";
         f.Wait(2000);
+        if (c.window == W::Game) {
+            f.Press(W::Game, C::cmdKanji, f.RightButton());
+            f.Press(W::Game, C::cmdPass);
+            EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "2問目") << "the box takes every press";
+        }
         const std::size_t mark = f.view.log.size();
         f.Answer(c.answer);
         EXPECT_EQ(f.view.ended, c.ends);

@@ -120,10 +120,10 @@ void PrintTo(const WayCase& c, std::ostream* os)
     *os << (c.game ? "game, " : "title, ") << c.way.name;
 }
 
-class CloseWays : public CloseBox, public ::testing::WithParamInterface<WayCase> { };
+class CloseBoxWays : public CloseBox, public ::testing::WithParamInterface<WayCase> { };
 
 // The player's close asks, however it comes; a close from outside ends without a question.
-TEST_P(CloseWays, EachWayOfClosingAWindow)
+TEST_P(CloseBoxWays, EachWayOfClosingAWindow)
 {
     const WayCase& c = GetParam();
     endExpected = !c.asks;
@@ -140,19 +140,19 @@ TEST_P(CloseWays, EachWayOfClosingAWindow)
     EXPECT_FALSE(window.isNull()) << "the window stays open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CloseWays,
+INSTANTIATE_TEST_SUITE_P(Ways, CloseBoxWays,
     ::testing::Values(WayCase { false, kCloseBox, true }, WayCase { true, kCloseBox, true },
         WayCase { false, kAltF4, true }, WayCase { true, kAltF4, true },
         WayCase { false, kTaskkill, false }, WayCase { true, kTaskkill, false },
         WayCase { false, kSentClose, false }));
 
-class ModalCloseBoxes : public CloseBox, public ::testing::WithParamInterface<Way> { };
+class CloseBoxModals : public CloseBox, public ::testing::WithParamInterface<Way> { };
 
 // A message box's close box answers as its No, or as its OK where that is its only button;
 // the answer list's close box is its タイトルへ. None of them ends the program. (The main
 // windows are closed with Alt+F4 here, the way of closing them that asks with or without
 // the window's own handling.)
-TEST_P(ModalCloseBoxes, EachModalWindowIsClosedWithItsCloseBox)
+TEST_P(CloseBoxModals, EachModalWindowIsClosedWithItsCloseBox)
 {
     const Way& way = GetParam();
     frmTitle* title = OpenTitle();
@@ -186,6 +186,6 @@ TEST_P(ModalCloseBoxes, EachModalWindowIsClosedWithItsCloseBox)
     EXPECT_EQ(terminated, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ModalCloseBoxes, ::testing::Values(kCloseBox, kAltF4));
+INSTANTIATE_TEST_SUITE_P(Ways, CloseBoxModals, ::testing::Values(kCloseBox, kAltF4));
 
 } // namespace

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { engines, launch } from './lib/engines.js';
-import { titleShown } from './lib/player.js';
+import { titleShown as titleDrawn } from './lib/player.js';
 import { host } from './lib/host.js';
 import { copySite, nextVersion } from './lib/site.js';
 
@@ -17,6 +17,21 @@ const chosen = (process.env.KF_WEB_ENGINES ?? engines.join(',')).split(',').filt
 
 // A browser of the case's own over `folder` served by the test's host; the console must stay
 // free of errors. A case has two minutes at most.
+// The title, and the page settled: what it fetches once the title is drawn (the sound engine)
+// has come, so that leaving it for the next address cancels no load of its own. Firefox reports
+// a load cut short by a navigation as an error of the worker that was answering it.
+async function titleShown(s) {
+    const button = await titleDrawn(s);
+    await s.eval(() => new Promise((resolve) => {
+        const engine = new URL('js/sound.js', location.href).href;
+        const started = performance.now();
+        const look = () => (performance.getEntriesByName(engine).length > 0 || performance.now() - started > 10000
+            ? resolve(true) : setTimeout(look, 20));
+        look();
+    }));
+    return button;
+}
+
 async function withHost(engine, folder, options, body) {
     const server = await host(folder, options);
     const s = await launch(engine);

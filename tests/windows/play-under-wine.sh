@@ -121,6 +121,9 @@ check "desktop: the start message comes up" await_active box 100
 xdotool key Return
 check "desktop: the game starts" await_active game 100
 sleep 0.5
+# The question as drawn once the window has settled: the moment it became active may come
+# before its first question is painted.
+look
 asked=$reading
 shot 12-desktop-game
 click_close
