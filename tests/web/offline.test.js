@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { engines, launch } from './lib/engines.js';
+import { engines, withBrowser } from './lib/engines.js';
 import { titleShown as titleDrawn } from './lib/player.js';
 import { host } from './lib/host.js';
 import { copySite, nextVersion } from './lib/site.js';
@@ -33,20 +33,7 @@ async function titleShown(s) {
 }
 
 async function withHost(engine, folder, options, body) {
-    const server = await host(folder, options);
-    const s = await launch(engine);
-    let timer;
-    const late = new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
-    });
-    try {
-        await Promise.race([body(s, server), late]);
-        assert.deepEqual(await s.consoleErrors(), [], 'no errors on the console');
-    } finally {
-        await s.close();
-        await server.stop();
-        clearTimeout(timer);
-    }
+    await withBrowser(engine, await host(folder, options), body);
 }
 
 // Until the page's service worker has finished its activation: what it removes of older

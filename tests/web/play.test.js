@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { engines, launch } from './lib/engines.js';
+import { engines, withBrowser } from './lib/engines.js';
 import {
     answerList, answerListFor, foreignRequests, messageBox, playStage, pressOk, quickPerfectScore, stageNames,
     texts, titleScores, titleShown, worldRecords,
@@ -20,23 +20,9 @@ const chosen = (process.env.KF_WEB_ENGINES ?? engines.join(',')).split(',').filt
 const tables = stageTables();
 const defaults = [10000, 10000, 10000];
 
-// A browser and a server of the case's own; the console must stay free of errors.
-// A case has two minutes at most.
-async function withPage(engine, body, { folder = site, page = '', slow, browser } = {}) {
-    const server = await serve(folder, page, 0, { slow });
-    const s = await launch(engine, browser);
-    let timer;
-    const late = new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
-    });
-    try {
-        await Promise.race([body(s, server), late]);
-        assert.deepEqual(await s.consoleErrors(), [], 'no errors on the console');
-    } finally {
-        await s.close();
-        await server.stop();
-        clearTimeout(timer);
-    }
+// A browser and a server of the case's own.
+async function withPage(engine, body, { folder = site, page = '', slow } = {}) {
+    await withBrowser(engine, await serve(folder, page, 0, { slow }), body);
 }
 
 // Runs in the page: records each AudioContext the page makes from now on, each resume and

@@ -2,6 +2,7 @@
 // one browser with a profile of its own; it finds controls by their role and accessible name
 // (Puppeteer's ARIA queries in Chromium and Firefox, WebDriver's computed role and label in
 // WebKitGTK) and records the console's errors. Every wait is bounded.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -475,4 +476,22 @@ async function launchWebKit(profile, { viewport, scriptsOff = false } = {}) {
         },
     };
     return s;
+}
+
+// A case in a browser of its own against `server` (started by the caller, stopped here): the
+// console must stay free of errors, and a case has two minutes at most.
+export async function withBrowser(engine, server, body) {
+    const s = await launch(engine);
+    let timer;
+    const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
+    });
+    try {
+        await Promise.race([body(s, server), late]);
+        assert.deepEqual(await s.consoleErrors(), [], 'no errors on the console');
+    } finally {
+        await s.close();
+        await server.stop();
+        clearTimeout(timer);
+    }
 }
