@@ -10,8 +10,8 @@
 # beside the source folder, and the build leaves the tree itself untouched. The package's
 # time stamps come from debian/changelog (SOURCE_DATE_EPOCH), so the same tree builds the same
 # package in any folder, at any time.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+set_up
 
 out=$(realpath -m "${1:-build/deb}")
 version=$(dpkg-parsechangelog -S Version)

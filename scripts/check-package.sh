@@ -23,8 +23,10 @@
 #
 # Everything is made under build/package/ and a scratch folder; the machine's own system is
 # never touched.
-set -uo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+set_up
+# Every check runs and counts (tests/install/checks.sh): a failed one does not end the script.
+set +e
 top=$(pwd)
 
 quick=false

@@ -5,9 +5,9 @@
 # wine, builds the web edition (twice, from two folders: the same bytes) and runs its unit
 # tests under node and whole games in Chromium, Firefox ESR and WebKitGTK, and runs every
 # test headless.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh --web
+source "$(dirname "$0")/lib.sh"
+# Every package set at once; the scripts below find it done (KF_SET_UP) and ask apt nothing.
+set_up --windows --web
 
 find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror

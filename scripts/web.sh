@@ -15,8 +15,7 @@
 #   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
 #                                           another folder, with another time zone and umask:
 #                                           every file must be the same bytes
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 root=$(pwd)
 mode=${1:-}
 case "$mode" in
@@ -26,7 +25,7 @@ case "$mode" in
     exit 2
     ;;
 esac
-bash scripts/setup-debian.sh --web >&2
+set_up --web >&2
 # Everything is dated from the release's changelog.
 SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%s)
 export SOURCE_DATE_EPOCH

@@ -12,10 +12,9 @@
 #                                 the installed one (tests/windows), and make both again from a
 #                                 copy of the tree in another folder, with another time zone
 #                                 and umask: they must be the same bytes
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 root=$(pwd)
-bash scripts/setup-debian.sh --windows
+set_up --windows
 qt=$(bash scripts/windows-qt.sh)
 # Everything is dated from the release's changelog: Qt's resource compiler writes this date
 # into the program in place of the images' file times, and the zip dates its entries with it.
