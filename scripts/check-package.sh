@@ -64,11 +64,8 @@ deb=$work/a/$name
 until [ $(($(date +%s) - started)) -ge 60 ]; do sleep 1; done
 TZ=Asia/Tokyo bash -c 'umask 0002 && bash scripts/build-deb.sh "$1"' - "$scratch/second/build" >/dev/null
 check "the package builds again in $scratch/second/build" test -f "$scratch/second/build/$name" || finish
-for f in "$name" "$dbgsym"; do
-    check "the second build's $f is byte for byte the first's" \
-        cmp -s "$work/a/$f" "$scratch/second/build/$f" \
-        || sha256sum "$work/a/$f" "$scratch/second/build/$f"
-done
+check "the second build's $name and $dbgsym are byte for byte the first's" \
+    bash scripts/compare-builds.sh "$work/a" "$scratch/second/build" "$name" "$dbgsym"
 sha256sum "$deb"
 
 # ---- what the package holds ----

@@ -121,14 +121,14 @@ fi
 
 if [ "$mode" = --check-reproducible ]; then
     again=$root/build/web-again
-    rm -rf "$again"
-    mkdir -p "$again"
-    git ls-files -z --cached --others --exclude-standard \
-        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
-        | tar -c --null -T - | tar -x -C "$again"
-    other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh 2>/dev/null) \
-        | tail -n 1)
-    if ! diff -r "$site" "$other" >&2; then
+    bash scripts/copy-tree.sh "$again"
+    if ! other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh \
+        2>"$again.log") | tail -n 1); then
+        tail -n 40 "$again.log" >&2
+        echo "web.sh: the build in $again failed; see $again.log" >&2
+        exit 1
+    fi
+    if ! bash scripts/compare-builds.sh "$site" "$other"; then
         echo "web.sh: the site built again from a copy of the tree in $again differs" >&2
         exit 1
     fi

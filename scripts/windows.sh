@@ -87,17 +87,11 @@ if [ "${1:-}" = "--test" ]; then
         build/windows/generated/icon.ico build/windows/install-screenshots
 
     again=$root/build/windows-again
-    rm -rf "$again"
-    mkdir -p "$again"
-    git ls-files -z --cached --others --exclude-standard \
-        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
-        | tar -c --null -T - | tar -x -C "$again"
+    bash scripts/copy-tree.sh "$again"
     (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/windows.sh >/dev/null)
-    for made in "$name.zip" "$name.exe"; do
-        if ! cmp "$made" "$again/$made"; then
-            echo "$made made again from a copy of the tree differs" >&2
-            exit 1
-        fi
-        echo "$made made again from a copy of the tree is the same bytes"
-    done
+    if ! bash scripts/compare-builds.sh "$root" "$again" "$name.zip" "$name.exe"; then
+        echo "windows.sh: the zip or the installer made again from a copy of the tree in $again differs" >&2
+        exit 1
+    fi
+    echo "$name.zip and $name.exe made again from a copy of the tree are the same bytes"
 fi
