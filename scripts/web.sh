@@ -15,16 +15,21 @@
 #   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
 #                                           another folder, with another time zone and umask:
 #                                           every file must be the same bytes
+#   (both options may be given)
 source "$(dirname "$0")/lib.sh"
 root=$(pwd)
-mode=${1:-}
-case "$mode" in
-"" | --test | --check-reproducible) ;;
-*)
-    echo "usage: scripts/web.sh [--test | --check-reproducible]" >&2
-    exit 2
-    ;;
-esac
+test=false
+check_reproducible=false
+for option in "$@"; do
+    case "$option" in
+    --test) test=true ;;
+    --check-reproducible) check_reproducible=true ;;
+    *)
+        echo "usage: scripts/web.sh [--test] [--check-reproducible]" >&2
+        exit 2
+        ;;
+    esac
+done
 set_up --web >&2
 # Everything is dated from the release's changelog.
 SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%s)
@@ -45,7 +50,7 @@ jobs=$(nproc)
 
     # The game's module; its tests only when they are run.
     tests=OFF
-    [ "$mode" = --test ] && tests=ON
+    if $test; then tests=ON; fi
     emcmake cmake -S . -B build/web/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DKF_WERROR=ON -DKF_BUILD_TESTS=$tests >/dev/null
     cmake --build build/web/wasm --parallel "$jobs"
@@ -114,12 +119,12 @@ python3 scripts/web-precache.py "$site" >&2
 chmod -R u=rwX,go=rX "$site"
 find "$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-if [ "$mode" = --test ]; then
+if $test; then
     (cd build/web/wasm && ctest --output-on-failure -j "$jobs") >&2
     "$debian_python" tests/web/site_check.py "$site" "$root" >&2
 fi
 
-if [ "$mode" = --check-reproducible ]; then
+if $check_reproducible; then
     again=$root/build/web-again
     bash scripts/copy-tree.sh "$again"
     if ! other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh \
