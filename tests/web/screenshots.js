@@ -1,6 +1,6 @@
 // Screenshots of the title, a board and the answer list in each engine, at a desktop size
 // (1280 × 800) and a phone size (390 × 844 CSS px at three device pixels to the px), into
-// OUT/ENGINE-SIZE-VIEW.png.
+// OUT/ENGINE-SIZE-VIEW.png; prints each file, and any error the page wrote to the console.
 //   node screenshots.js SITE OUT [ENGINE,...]
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -36,6 +36,7 @@ try {
                 const shown = await answerListText(s);
                 await shot('answers');
                 if (shown.value !== answerListFor(asked)) console.error(`${engine} ${size}: the answer list differs`);
+                for (const e of await s.consoleErrors()) console.error(`${engine} ${size} console: ${e}`);
             } finally {
                 await s.close();
                 await server.stop();
