@@ -5,9 +5,8 @@
 # the web edition's figures (scripts/bench-web.sh), which fail the script when one misses.
 # Takes about two minutes after the build. Figures vary with the machine's load: run it on
 # an otherwise idle machine.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+source "$(dirname "$0")/lib.sh"
+set_up
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BENCH=ON -DKF_BUILD_TESTS=OFF \
     >/dev/null

@@ -5,23 +5,18 @@
 # usage: scripts/build-deb.sh [OUTDIR]
 #        KF_BUILDSYSTEM=cmake+ninja scripts/build-deb.sh [OUTDIR]    (Ninja instead of Make)
 #
-# The files of the tree that git tracks or would track (committed or not) are copied to
-# OUTDIR/src/kotonohafuda-<version> and built there: dpkg-buildpackage writes its results
-# beside the source folder, and the build leaves the tree itself untouched. The package's
-# time stamps come from debian/changelog (SOURCE_DATE_EPOCH), so the same tree builds the same
-# package in any folder, at any time.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# The tree is copied to OUTDIR/src/kotonohafuda-<version> (scripts/copy-tree.sh) and built
+# there: dpkg-buildpackage writes its results beside the source folder, and the build leaves
+# the tree itself untouched. The package's time stamps come from debian/changelog
+# (SOURCE_DATE_EPOCH), so the same tree builds the same package in any folder, at any time.
+source "$(dirname "$0")/lib.sh"
+set_up
 
 out=$(realpath -m "${1:-build/deb}")
 version=$(dpkg-parsechangelog -S Version)
 src=$out/src/kotonohafuda-$version
 rm -rf "$out"
-mkdir -p "$src"
-
-git ls-files -z --cached --others --exclude-standard \
-    | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
-    | tar -c --null -T - | tar -x -C "$src"
+bash scripts/copy-tree.sh "$src"
 
 (cd "$src" && LC_ALL=C.UTF-8 dpkg-buildpackage -b --no-sign) >"$out/build.log" 2>&1 \
     || { tail -n 40 "$out/build.log"; echo "build-deb.sh: the build failed; see $out/build.log" >&2; exit 1; }

@@ -23,8 +23,10 @@
 #
 # Everything is made under build/package/ and a scratch folder; the machine's own system is
 # never touched.
-set -uo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+set_up
+# Every check runs and counts (tests/install/checks.sh): a failed one does not end the script.
+set +e
 top=$(pwd)
 
 quick=false
@@ -62,11 +64,8 @@ deb=$work/a/$name
 until [ $(($(date +%s) - started)) -ge 60 ]; do sleep 1; done
 TZ=Asia/Tokyo bash -c 'umask 0002 && bash scripts/build-deb.sh "$1"' - "$scratch/second/build" >/dev/null
 check "the package builds again in $scratch/second/build" test -f "$scratch/second/build/$name" || finish
-for f in "$name" "$dbgsym"; do
-    check "the second build's $f is byte for byte the first's" \
-        cmp -s "$work/a/$f" "$scratch/second/build/$f" \
-        || sha256sum "$work/a/$f" "$scratch/second/build/$f"
-done
+check "the second build's $name and $dbgsym are byte for byte the first's" \
+    bash scripts/compare-builds.sh "$work/a" "$scratch/second/build" "$name" "$dbgsym"
 sha256sum "$deb"
 
 # ---- what the package holds ----

@@ -9,10 +9,10 @@
 # The input that caused it is kept in build/fuzz/findings/<target>/; once the fault is fixed,
 # add it to fuzz/corpus/<target>/, where the robustness tests run it with every build.
 # Replay one input: build/fuzz/fuzz/fuzz_<target> <file>
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 seconds=${1:-600}
 targets=(score_file mci_reading mci midi)
+set_up
 
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKF_FUZZ=ON -DKF_BUILD_TESTS=OFF >/dev/null
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"

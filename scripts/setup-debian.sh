@@ -45,9 +45,24 @@ for option in "$@"; do
     esac
 done
 
+# Within a run that has set up already (scripts/lib.sh's set_up names the sets in KF_SET_UP),
+# nothing more to ask.
+if [ -n "${KF_SET_UP:-}" ]; then
+    done_already=true
+    for option in base "$@"; do
+        [[ " $KF_SET_UP " == *" $option "* ]] || done_already=false
+    done
+    $done_already && exit 0
+fi
+
+# One query for every package (a package not known yet is left out of its answer).
+declare -A installed=()
+while read -r name status; do
+    [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 # The browser tests' drivers come from npm. Some builds of node (NodeSource's) bring their own
 # npm and refuse Debian's; Debian's own node needs Debian's npm.

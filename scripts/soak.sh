@@ -4,10 +4,9 @@
 # (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) in build/soak, apart from the
 # test command's build/test. Prints the memory after every tenth game and the figures of the
 # run; fails on a leak, a sanitizer error, a lost score or a heap that grows with the games.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 games="${1:-1000}"
-bash scripts/setup-debian.sh
+set_up
 cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
 cmake --build build/soak --target soak_tests
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy

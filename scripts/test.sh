@@ -1,43 +1,96 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, checks the formatting, builds with warnings as errors and with
-# AddressSanitizer and UndefinedBehaviorSanitizer, gives each fuzz target a short run, checks
-# the Debian package, builds the Windows zip and runs its tests and the zipped program under
-# wine, builds the web edition (twice, from two folders: the same bytes) and runs its unit
-# tests under node and whole games in Chromium, Firefox ESR and WebKitGTK, and runs every
-# test headless.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh --web
+# Sets up a Debian 12 machine and runs every check and test headless, in stages, the quickest
+# first, so that a fault in core shows within the first minutes: the formatting; core's and the
+# platform's unit tests; the whole test build (warnings as errors, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and every test in it; a short run of each fuzz target; the Debian
+# package; the web edition (its unit tests under node, built twice from two folders: the same
+# bytes) and whole games in Chromium, Firefox ESR and WebKitGTK; the Windows zip and installer,
+# their tests and the zipped game under wine. Stops at the first stage that fails, and ends
+# with the time each stage took (TESTING.md, "The test command").
+source "$(dirname "$0")/lib.sh"
 
+# ---- each stage's time, printed at the end (after a failure too), so that the figures in
+# TESTING.md can be read off any run ----
+times=()
+stage_name=
+stage_began=0
+stage() { # stage NAME: ends the stage before, begins this one
+    end_stage
+    stage_name=$1
+    stage_began=$SECONDS
+    printf '\n==== %s (%s)\n' "$stage_name" "$(date -u +%H:%M:%S)"
+}
+took() { # took NAME SECONDS: one line of the table of times
+    printf '%-30s %3d min %02d s\n' "$1" $(($2 / 60)) $(($2 % 60))
+}
+end_stage() {
+    [ -n "$stage_name" ] || return 0
+    times+=("$(took "$stage_name" $((SECONDS - stage_began)))")
+    stage_name=
+}
+summary() {
+    local status=$? failed=$stage_name
+    end_stage
+    printf '\n==== how long each stage took\n'
+    printf '%s\n' "${times[@]}"
+    took "in all" "$SECONDS"
+    if [ "$status" -ne 0 ] && [ -n "$failed" ]; then
+        echo "FAILED in the stage: $failed"
+    fi
+}
+trap summary EXIT
+
+# The test build's tests: headless, no sound device, every leak reported.
+run_ctest() {
+    (cd build/test && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j "$(nproc)" "$@")
+}
+
+# Every package set at once; the scripts below find it done (KF_SET_UP) and ask apt nothing.
+stage "set-up"
+set_up --windows --web
+
+stage "format"
 find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
-# declares; the fuzz build below uses Ninja.
+# declares; the other builds use Ninja. Core's and the platform's tests (ctest label "unit")
+# build and run before the rest of the build.
+stage "unit tests (core, platform)"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
+cmake --build build/test --parallel "$(nproc)" --target core_tests platform_tests
+run_ctest --no-tests=error -L '^unit$'
+
+stage "test build"
 cmake --build build/test --parallel "$(nproc)"
+
+stage "ctest"
+run_ctest
 
 # Short runs of the fuzz targets (clang, libFuzzer): a crash, a hang, a leak or a broken rule
 # fails the test run.
+stage "fuzz"
 bash scripts/fuzz.sh 20
 
-# The Debian package, about two minutes: built twice in two folders (the same bytes), its
-# files and Depends, lintian, desktop-file-validate and appstreamcli. The long form, with a
-# clean Debian 12 root, is scripts/check-package.sh without --quick.
+# Built twice in two folders (the same bytes), its files and Depends, lintian,
+# desktop-file-validate and appstreamcli. The long form, with a clean Debian 12 root, is
+# scripts/check-package.sh without --quick.
+stage "Debian package"
 bash scripts/check-package.sh --quick
 
-# The Windows program from the same source: the first run on a machine also builds Qt for
-# Windows into a cache outside the clone (see scripts/windows-qt.sh); later runs reuse it.
-bash scripts/windows.sh --test
-
-# The web edition: core's and the media's tests compiled to WebAssembly under node, the site
-# checked and built again from a copy of the tree (the same bytes), then whole games through
-# the page in the three browser engines (about five minutes).
-bash scripts/web.sh --test >/dev/null
-site=$(bash scripts/web.sh --check-reproducible | tail -n 1)
+# Core's and the media's tests compiled to WebAssembly under node, the site checked and built
+# again from a copy of the tree (the same bytes), then whole games through the page in the
+# three browser engines.
+stage "web edition"
+site=$(bash scripts/web.sh --test --check-reproducible | tail -n 1)
+stage "browsers"
 bash tests/web/run.sh "$site"
 
-export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-cd build/test
-ctest --output-on-failure -j "$(nproc)"
+# The first run on a machine builds Qt for Windows into a cache outside the clone (about half
+# an hour on two cores); later runs find it there.
+stage "Qt for Windows"
+bash scripts/windows-qt.sh >/dev/null
+stage "Windows"
+bash scripts/windows.sh --test

@@ -17,18 +17,22 @@
 #   scripts/web.sh --check-reproducible     also build the site again from a copy of the tree in
 #                                           another folder, with another time zone and umask:
 #                                           every file must be the same bytes
-set -euo pipefail
-cd "$(dirname "$0")/.."
+#   (both options may be given)
+source "$(dirname "$0")/lib.sh"
 root=$(pwd)
-mode=${1:-}
-case "$mode" in
-"" | --test | --check-reproducible) ;;
-*)
-    echo "usage: scripts/web.sh [--test | --check-reproducible]" >&2
-    exit 2
-    ;;
-esac
-bash scripts/setup-debian.sh --web >&2
+test=false
+check_reproducible=false
+for option in "$@"; do
+    case "$option" in
+    --test) test=true ;;
+    --check-reproducible) check_reproducible=true ;;
+    *)
+        echo "usage: scripts/web.sh [--test] [--check-reproducible]" >&2
+        exit 2
+        ;;
+    esac
+done
+set_up --web >&2
 # Everything is dated from the release's changelog.
 SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%s)
 export SOURCE_DATE_EPOCH
@@ -48,7 +52,7 @@ jobs=$(nproc)
 
     # The game's module; its tests only when they are run.
     tests=OFF
-    [ "$mode" = --test ] && tests=ON
+    if $test; then tests=ON; fi
     emcmake cmake -S . -B build/web/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DKF_WERROR=ON -DKF_BUILD_TESTS=$tests >/dev/null
     cmake --build build/web/wasm --parallel "$jobs"
@@ -117,22 +121,22 @@ python3 scripts/web-precache.py "$site" >&2
 chmod -R u=rwX,go=rX "$site"
 find "$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-if [ "$mode" = --test ]; then
+if $test; then
     (cd build/web/wasm && ctest --output-on-failure -j "$jobs") >&2
     "$debian_python" tests/web/site_check.py "$site" "$root" >&2
     node tests/web/SiteFontTest.mjs "$site" >&2
 fi
 
-if [ "$mode" = --check-reproducible ]; then
+if $check_reproducible; then
     again=$root/build/web-again
-    rm -rf "$again"
-    mkdir -p "$again"
-    git ls-files -z --cached --others --exclude-standard \
-        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
-        | tar -c --null -T - | tar -x -C "$again"
-    other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh 2>/dev/null) \
-        | tail -n 1)
-    if ! diff -r "$site" "$other" >&2; then
+    bash scripts/copy-tree.sh "$again"
+    if ! other=$( (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/web.sh \
+        2>"$again.log") | tail -n 1); then
+        tail -n 40 "$again.log" >&2
+        echo "web.sh: the build in $again failed; see $again.log" >&2
+        exit 1
+    fi
+    if ! bash scripts/compare-builds.sh "$site" "$other"; then
         echo "web.sh: the site built again from a copy of the tree in $again differs" >&2
         exit 1
     fi

@@ -2,20 +2,19 @@
 # Builds the Windows program from this source on Debian 12 and makes the portable zip
 # kotonohafuda-<version>-windows-x64.zip and the installer kotonohafuda-<version>-windows-x64.exe
 # in the clone: Qt for Windows, cross-built once into a cache outside the clone
-# (scripts/windows-qt.sh); the program and its tests with mingw-w64; then the zip, and the
-# installer of the same files (scripts/windows-installer.sh), each the same bytes from any
-# folder at any time.
+# (scripts/windows-qt.sh); the program with mingw-w64 (and its tests with --test); then the zip,
+# and the installer of the same files (scripts/windows-installer.sh), each the same bytes from
+# any folder at any time.
 #
 #   scripts/windows.sh            build and make the zip and the installer
-#   scripts/windows.sh --test     also run the tests under wine (ctest in build/windows), play
-#                                 the zipped program under wine and install, upgrade and remove
-#                                 the installed one (tests/windows), and make both again from a
-#                                 copy of the tree in another folder, with another time zone
-#                                 and umask: they must be the same bytes
-set -euo pipefail
-cd "$(dirname "$0")/.."
+#   scripts/windows.sh --test     also build the tests and run them under wine (ctest in
+#                                 build/windows), play the zipped program under wine and
+#                                 install, upgrade and remove the installed one (tests/windows),
+#                                 and make both again from a copy of the tree in another folder,
+#                                 with another time zone and umask: they must be the same bytes
+source "$(dirname "$0")/lib.sh"
 root=$(pwd)
-bash scripts/setup-debian.sh --windows
+set_up --windows
 qt=$(bash scripts/windows-qt.sh)
 # Everything is dated from the release's changelog: Qt's resource compiler writes this date
 # into the program in place of the images' file times, and the zip dates its entries with it.
@@ -27,12 +26,16 @@ cmake -S . -B build/windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_
     >/dev/null
 cmake --build build/windows-host --target kf_mediagen
 
+# The tests (and the wine prefix they run in) only when they are run: the zip and the installer
+# are the same bytes either way, as the second build below shows.
+tests=OFF
+if [ "${1:-}" = "--test" ]; then tests=ON; fi
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DKF_HOST_MEDIAGEN="$root/build/windows-host/tools/mediagen/kf_mediagen" \
     -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root/=" \
-    -DKF_WERROR=ON
+    -DKF_WERROR=ON -DKF_BUILD_TESTS=$tests
 cmake --build build/windows --parallel "$(nproc)"
 
 # The zip: the program, the DLLs it loads, its data folder, and how to play. Everything is
@@ -88,17 +91,16 @@ if [ "${1:-}" = "--test" ]; then
         build/windows/generated/icon.ico build/windows/install-screenshots
 
     again=$root/build/windows-again
-    rm -rf "$again"
-    mkdir -p "$again"
-    git ls-files -z --cached --others --exclude-standard \
-        | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
-        | tar -c --null -T - | tar -x -C "$again"
-    (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/windows.sh >/dev/null)
-    for made in "$name.zip" "$name.exe"; do
-        if ! cmp "$made" "$again/$made"; then
-            echo "$made made again from a copy of the tree differs" >&2
-            exit 1
-        fi
-        echo "$made made again from a copy of the tree is the same bytes"
-    done
+    bash scripts/copy-tree.sh "$again"
+    if ! (umask 077 && cd "$again" && TZ=Pacific/Kiritimati bash scripts/windows.sh) \
+        >"$again.log" 2>&1; then
+        tail -n 40 "$again.log" >&2
+        echo "windows.sh: the build in $again failed; see $again.log" >&2
+        exit 1
+    fi
+    if ! bash scripts/compare-builds.sh "$root" "$again" "$name.zip" "$name.exe"; then
+        echo "windows.sh: the zip or the installer made again from a copy of the tree in $again differs" >&2
+        exit 1
+    fi
+    echo "$name.zip and $name.exe made again from a copy of the tree are the same bytes"
 fi

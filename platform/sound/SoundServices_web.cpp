@@ -1,6 +1,6 @@
 // The page's sound services: PageSound decides, and the page's Web Audio engine
-// (Module.sound, platform/sound/web/sound.js) plays. Each call only forwards to the engine; one that
-// finds no engine, or an engine that throws, answers as a page with no audio output would, so
+// (Module.sound, platform/sound/web/sound.js) plays. Each call only forwards to the engine; one
+// that finds no engine, or an engine that throws, answers as a page with no audio output would, so
 // that the game plays on silently. Names are quoted, so that a minifier leaves them whole.
 
 #include "PageSound.h"

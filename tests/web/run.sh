@@ -16,10 +16,8 @@ if [ -z "$site" ]; then
 fi
 site=$(cd "$site" && pwd)
 [ -f "$site/index.html" ] || { echo "no index.html in $site" >&2; exit 1; }
-
-for tool in node npm python3 chromium firefox-esr WebKitWebDriver Xvfb; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/setup-debian.sh --web" >&2; exit 1; }
-done
+# The browsers and their drivers (nothing to do once this run has set up).
+bash "$repo/scripts/setup-debian.sh" --web
 
 bash "$here/npm-ci.sh"
 

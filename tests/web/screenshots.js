@@ -3,7 +3,8 @@
 // OUT/ENGINE-SIZE-VIEW.png; and of the title, the start message, a board and the answer list
 // on the smallest phone upright with its browser's bars (320 × 460) and across (568 × 320), in
 // a frame of that size (OUT/ENGINE-WIDTHxHEIGHT-VIEW.png), as far down as the page scrolls to
-// show the view's last control.
+// show the view's last control; prints each file, and any error the page
+// wrote to the console.
 //   node screenshots.js SITE OUT [ENGINE,...]
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -40,6 +41,7 @@ try {
                 const shown = await answerListText(s);
                 await shot('answers');
                 if (shown.value !== answerListFor(asked)) console.error(`${engine} ${size}: the answer list differs`);
+                for (const e of await s.consoleErrors()) console.error(`${engine} ${size} console: ${e}`);
             } finally {
                 await s.close();
                 await server.stop();

@@ -1,7 +1,7 @@
 #pragma once
 // The sound services of the page: the WAV player and the MCI command strings over the page's
-// Web Audio engine (Module.sound, platform/sound/web/sound.js). Every decision is made here, in plain
-// C++: which alias is open and which one the engine holds, what "status <alias> mode"
+// Web Audio engine (Module.sound, platform/sound/web/sound.js). Every decision is made here, in
+// plain C++: which alias is open and which one the engine holds, what "status <alias> mode"
 // answers, and which file of the site a data name stands for. SoundServices_web.cpp only
 // forwards the engine's calls to JavaScript, so these services are tested natively with an
 // engine that records.
