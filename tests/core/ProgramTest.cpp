@@ -121,6 +121,12 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 1), "最高得点：10000");
     EXPECT_TRUE(f.view.timers.empty()) << "nothing ticks at the title";
     EXPECT_FALSE(f.view.ended);
+
+    // Every timer of the round with the interval the windows' tables give it.
+    EXPECT_EQ(f.view.intervals,
+        (std::map<Timer, int> { { Timer::Timer1, 3000 }, { Timer::TitleInit, 50 },
+            { Timer::GameInit, 50 }, { Timer::TimerPass, 5000 }, { Timer::TimerBonus, 1000 },
+            { Timer::BGM_Check, 1000 }, { Timer::AnswerInit, 50 } }));
 }
 
 TEST(Program, AMissingFileIsMadeAtOnceAndAFailedSaveIsToldWhereItHappens)

@@ -83,6 +83,7 @@ public:
         std::uint64_t due;
     };
     std::map<Timer, Running> timers;
+    std::map<Timer, int> intervals; // each timer's interval when it was last started
     std::uint64_t now = 0; // the timers' clock, in ms
 
     std::string Text(Window w, Control c, int i = 0) const
@@ -129,6 +130,7 @@ public:
     void StartTimer(Timer timer, int intervalMs) override
     {
         timers[timer] = { intervalMs, now + static_cast<std::uint64_t>(intervalMs) };
+        intervals[timer] = intervalMs;
     }
     void StopTimer(Timer timer) override { timers.erase(timer); }
     void ShowBox(const Box& shown) override
