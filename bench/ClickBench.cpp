@@ -63,7 +63,8 @@ struct Game {
             return;
         window->cmdPass->click();
         frmTitle* title = nullptr;
-        SpinUntil([&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); });
+        SpinUntil(
+            [&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); });
         Play(title);
     }
 
@@ -84,7 +85,10 @@ private:
         title->cmdLevel[0]->click();
         window = Shown<frmMain>();
         window->TimerInit_Timer();
-        SpinUntil([&] { return !program.program.BoxShown() && QuestionNo() == 0 && window->lblShutsudai->text() == QStringLiteral("1問目"); });
+        SpinUntil([&] {
+            return !program.program.BoxShown() && QuestionNo() == 0
+                && window->lblShutsudai->text() == QStringLiteral("1問目");
+        });
     }
     template<class T> static T* Shown()
     {

@@ -68,7 +68,8 @@ int main(int argc, char* argv[])
     program.program.Start();
     Shown<frmInit>()->Timer1_Timer();
     frmTitle* title = nullptr;
-    if (!Spin(5000, [&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); }))
+    if (!Spin(5000,
+            [&] { return (title = Shown<frmTitle>()) != nullptr && !title->TimerInit.isActive(); }))
         Fail("the title did not fill in");
     Spin(200);
     title->cmdLevel[0]->click();

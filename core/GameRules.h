@@ -33,8 +33,8 @@ class GameRules {
 public:
     using TickCount = std::function<std::uint32_t()>; // milliseconds, wrapping at 2^32
 
-    GameRules(GameState& state, WordList& words, RandomSource& rnd, ProgramView& view,
-        Media& media, TickCount tickCount);
+    GameRules(GameState& state, WordList& words, RandomSource& rnd, ProgramView& view, Media& media,
+        TickCount tickCount);
 
     // The start of a game up to its start message: the window hidden, the deal, the board,
     // the counters reset, the labels, the window shown again. Returns the message's text.

@@ -112,10 +112,7 @@ public:
     {
         view_.SetText(place, text);
     }
-    void SetEnabled(const Place& place, bool enabled) override
-    {
-        view_.SetEnabled(place, enabled);
-    }
+    void SetEnabled(const Place& place, bool enabled) override { view_.SetEnabled(place, enabled); }
     void StartTimer(Timer timer, int intervalMs) override
     {
         running_[At(timer)] = true;
@@ -160,8 +157,7 @@ void Program::Start()
         return;
     started_ = true;
     modProg::EntryActions(state_,
-        { outside_.anotherInstanceRunning, [this] { End(); }, outside_.rnd,
-            outside_.clockSeed() });
+        { outside_.anotherInstanceRunning, [this] { End(); }, outside_.rnd, outside_.clockSeed() });
     if (ended_)
         return;
     Open(Window::Splash);

@@ -117,7 +117,8 @@ void Desktop::StopTimer(Timer timer)
 
 void Desktop::ShowBox(const Box& box)
 {
-    ShowMessageBox(WindowOf(box.over), box, [this](BoxAnswer answer) { program.BoxClosed(answer); });
+    ShowMessageBox(
+        WindowOf(box.over), box, [this](BoxAnswer answer) { program.BoxClosed(answer); });
 }
 
 void Desktop::End()

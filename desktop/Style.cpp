@@ -90,7 +90,8 @@ void ShowMessageBox(QWidget* parent, const Box& box, std::function<void(BoxAnswe
     // bar itself, and needs more.
     if (auto* grid = qobject_cast<QGridLayout*>(shown->layout())) {
         const int titleBarRoom = OnWayland() ? 170 : 110;
-        const int width = shown->fontMetrics().horizontalAdvance(shown->windowTitle()) + titleBarRoom;
+        const int width
+            = shown->fontMetrics().horizontalAdvance(shown->windowTitle()) + titleBarRoom;
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
     }
@@ -100,7 +101,7 @@ void ShowMessageBox(QWidget* parent, const Box& box, std::function<void(BoxAnswe
     QObject::connect(shown, &QMessageBox::finished, shown, [shown, closed = std::move(closed)] {
         const QMessageBox::StandardButton pressed = shown->standardButton(shown->clickedButton());
         shown->deleteLater();
-        closed(pressed == QMessageBox::Yes ? BoxAnswer::Yes
+        closed(pressed == QMessageBox::Yes   ? BoxAnswer::Yes
                 : pressed == QMessageBox::No ? BoxAnswer::No
                 : pressed == QMessageBox::Ok ? BoxAnswer::Ok
                                              : BoxAnswer::Closed);

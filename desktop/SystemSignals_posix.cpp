@@ -1,7 +1,7 @@
 #include "SystemSignals.h"
 
-#include "ProgramView.h"
 #include "ProgramEnd.h"
+#include "ProgramView.h"
 
 #include <QSocketNotifier>
 

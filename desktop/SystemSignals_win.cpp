@@ -10,8 +10,8 @@
 // sends is known for what it is.
 #include "SystemSignals.h"
 
-#include "ProgramView.h"
 #include "ProgramEnd.h"
+#include "ProgramView.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -22,15 +22,12 @@ frmMain::frmMain(Program& program, QWidget* parent)
 
     lblLevel = ui::MakeLabel(this, ui::TwipsRect(300, 180, 2175, 555), {}, centre, big, true);
     lblShutsudai = ui::MakeLabel(this, ui::TwipsRect(300, 780, 2175, 555), {}, centre, big, true);
-    Label1 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 1440, 2175, 375), {}, centre, small, false);
+    Label1 = ui::MakeLabel(this, ui::TwipsRect(300, 1440, 2175, 375), {}, centre, small, false);
     lblHiScore
         = ui::MakeLabel(this, ui::TwipsRect(300, 1860, 2175, 555), {}, right, big, true, true);
-    Label2 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 2520, 2175, 375), {}, centre, small, false);
+    Label2 = ui::MakeLabel(this, ui::TwipsRect(300, 2520, 2175, 375), {}, centre, small, false);
     lblScore = ui::MakeLabel(this, ui::TwipsRect(300, 2880, 2175, 555), {}, right, big, true, true);
-    Label3 = ui::MakeLabel(
-        this, ui::TwipsRect(300, 3540, 2175, 375), {}, centre, small, false);
+    Label3 = ui::MakeLabel(this, ui::TwipsRect(300, 3540, 2175, 375), {}, centre, small, false);
     lblBonus = ui::MakeLabel(this, ui::TwipsRect(300, 3900, 2175, 555), {}, right, big, true, true);
 
     cmdPass = new ui::HeavyButton(this);

@@ -23,8 +23,8 @@ frmTitle::frmTitle(Program& program, QWidget* parent)
     white.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(white);
 
-    Label1 = ui::MakeLabel(this, ui::TwipsRect(120, 2100, 7275, 375), {}, Qt::AlignHCenter,
-        ui::Mincho(15.75), false);
+    Label1 = ui::MakeLabel(
+        this, ui::TwipsRect(120, 2100, 7275, 375), {}, Qt::AlignHCenter, ui::Mincho(15.75), false);
 
     // One row a stage, 720 twips apart.
     for (int i = 0; i < kStageCount; ++i) {
@@ -43,8 +43,8 @@ frmTitle::frmTitle(Program& program, QWidget* parent)
     for (std::size_t i = 1; i < cmdLevel.size(); ++i)
         setTabOrder(cmdLevel[i - 1], cmdLevel[i]);
 
-    Label2 = ui::MakeLabel(this, ui::TwipsRect(120, 4860, 7275, 375), {}, Qt::AlignHCenter,
-        ui::Mincho(15.75), false);
+    Label2 = ui::MakeLabel(
+        this, ui::TwipsRect(120, 4860, 7275, 375), {}, Qt::AlignHCenter, ui::Mincho(15.75), false);
 
     TimerInit.setTimerType(Qt::PreciseTimer);
     connect(&TimerInit, &QTimer::timeout, this, &frmTitle::TimerInit_Timer);

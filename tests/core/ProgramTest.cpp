@@ -62,7 +62,8 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     // A stage: the game window comes before the title goes; it starts its game 50 ms later.
     std::size_t mark = f.view.log.size();
     f.Press(W::Title, C::cmdLevel, 0);
-    EXPECT_EQ(WindowsFrom(f.view.log, mark), (std::vector<std::string> { "open game", "close title" }));
+    EXPECT_EQ(
+        WindowsFrom(f.view.log, mark), (std::vector<std::string> { "open game", "close title" }));
     EXPECT_EQ(f.view.Text(W::Game, C::Caption), "Form1");
     EXPECT_EQ(f.view.Text(W::Game, C::cmdPass), "パス");
     EXPECT_EQ(f.view.Text(W::Game, C::Label3), "加算点");
@@ -175,7 +176,15 @@ TEST(Program, AGameThatSetsNoBestSavesNothing)
 
 // Each box of the program, reached from a fresh start: the windows under it and the timers that
 // run under it.
-enum class AtBox { SplashWarning, TitleQuestion, StartMessage, GameQuestion, SaveWarning, EndMessage, AnswerList };
+enum class AtBox {
+    SplashWarning,
+    TitleQuestion,
+    StartMessage,
+    GameQuestion,
+    SaveWarning,
+    EndMessage,
+    AnswerList
+};
 
 const char* Name(AtBox at)
 {
@@ -235,8 +244,9 @@ TEST(Program, TheSystemsEndComesAtOnceUnderEveryBoxWithTheMusicStoppedFirst)
 
             f.program.EndAsked(reason);
             const bool gameOpen = at != AtBox::SplashWarning && at != AtBox::TitleQuestion;
-            const std::vector<std::string> expected
-                = gameOpen ? std::vector<std::string> { "midi ", "end" } : std::vector<std::string> { "end" };
+            const std::vector<std::string> expected = gameOpen
+                ? std::vector<std::string> { "midi ", "end" }
+                : std::vector<std::string> { "end" };
             EXPECT_EQ(WindowsFrom(f.view.log, mark), expected);
             EXPECT_EQ(f.scores.bytes, before) << "nothing is saved on the way out";
             // Nothing more happens once it has ended.
@@ -324,13 +334,15 @@ TEST(Program, TheExitQuestion)
         EXPECT_EQ(f.view.box->text, "「ことのは札」を終了します。よろしいですか？");
         EXPECT_EQ(f.view.box->icon, BoxIcon::Question);
         EXPECT_EQ(f.view.box->buttons,
-            (std::vector<std::pair<BoxAnswer, std::string>> { { BoxAnswer::Yes, "はい" }, { BoxAnswer::No, "いいえ" } }))
+            (std::vector<std::pair<BoxAnswer, std::string>> {
+                { BoxAnswer::Yes, "はい" }, { BoxAnswer::No, "いいえ" } }))
             << "Yes first: the default";
         f.Wait(2000);
         if (c.window == W::Game) {
             f.Press(W::Game, C::cmdKanji, f.RightButton());
             f.Press(W::Game, C::cmdPass);
-            EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "2問目") << "the box takes every press";
+            EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "2問目")
+                << "the box takes every press";
         }
         const std::size_t mark = f.view.log.size();
         f.Answer(c.answer);
@@ -368,7 +380,8 @@ TEST(Program, AFillDueUnderTheExitQuestion)
     EXPECT_EQ(f.view.box->title, "終了確認") << "one box at a time";
     f.Answer(BoxAnswer::No);
     ASSERT_TRUE(f.view.box);
-    EXPECT_EQ(f.view.box->title, "ゲームスタート") << "the game starts once the question is answered";
+    EXPECT_EQ(f.view.box->title, "ゲームスタート")
+        << "the game starts once the question is answered";
 }
 
 TEST(Program, EventsOutOfTurnAreIgnored)
@@ -382,7 +395,8 @@ TEST(Program, EventsOutOfTurnAreIgnored)
 
     f.UpToTheTitle();
     const std::size_t mark = f.view.log.size();
-    for (Timer t : { Timer::Timer1, Timer::GameInit, Timer::TimerPass, Timer::TimerBonus, Timer::BGM_Check, Timer::AnswerInit })
+    for (Timer t : { Timer::Timer1, Timer::GameInit, Timer::TimerPass, Timer::TimerBonus,
+             Timer::BGM_Check, Timer::AnswerInit })
         f.program.TimerFired(t);
     f.Press(W::Game, C::cmdKanji, 3);
     f.Press(W::Answers, C::cmdTitle);

@@ -61,13 +61,14 @@ inline void ExpectShowable(const std::string& text)
         return all;
     }();
     for (const std::string& c : CharactersOf(text))
-        EXPECT_TRUE(showable.count(c)) << "\"" << c << "\" of \"" << text << "\" is not among ShownTexts()";
+        EXPECT_TRUE(showable.count(c))
+            << "\"" << c << "\" of \"" << text << "\" is not among ShownTexts()";
 }
 
 class RecordingView final : public ProgramView {
 public:
-    // Window events and boxes in order: "open title", "close splash", "hide game", "box ゲームスタート",
-    // "end"; with the sounds, when the media recorder shares the log.
+    // Window events and boxes in order: "open title", "close splash", "hide game", "box
+    // ゲームスタート", "end"; with the sounds, when the media recorder shares the log.
     std::vector<std::string> log;
     std::set<Window> open;
     std::map<Window, bool> visible;
@@ -217,7 +218,8 @@ public:
         for (;;) {
             auto next = view.timers.end();
             for (auto t = view.timers.begin(); t != view.timers.end(); ++t)
-                if (t->second.due <= until && (next == view.timers.end() || t->second.due < next->second.due))
+                if (t->second.due <= until
+                    && (next == view.timers.end() || t->second.due < next->second.due))
                     next = t;
             if (next == view.timers.end())
                 break;

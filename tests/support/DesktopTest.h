@@ -89,7 +89,10 @@ protected:
     ui::Desktop desktop { context };
     Program& program = desktop.program;
 
-    const GameState& State() const { return program.State(); }
+    const GameState& State() const
+    {
+        return program.State();
+    }
 
     // The program's way as a player goes it, each timer's tick handed in at once; the boxes on
     // the way are answered by whatever ModalWatcher is alive. Each stops short, quietly, where
