@@ -21,8 +21,8 @@ const tables = stageTables();
 const defaults = [10000, 10000, 10000];
 
 // A browser and a server of the case's own.
-async function withPage(engine, body, { folder = site, page = '', slow } = {}) {
-    await withBrowser(engine, await serve(folder, page, 0, { slow }), body);
+async function withPage(engine, body, { folder = site, page = '', slow, browser } = {}) {
+    await withBrowser(engine, await serve(folder, page, 0, { slow }), body, browser);
 }
 
 // Runs in the page: records each AudioContext the page makes from now on, each resume and

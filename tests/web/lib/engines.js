@@ -478,10 +478,11 @@ async function launchWebKit(profile, { viewport, scriptsOff = false } = {}) {
     return s;
 }
 
-// A case in a browser of its own against `server` (started by the caller, stopped here): the
-// console must stay free of errors, and a case has two minutes at most.
-export async function withBrowser(engine, server, body) {
-    const s = await launch(engine);
+// A case in a browser of its own (launched with `options`) against `server` (started by the
+// caller, stopped here): the console must stay free of errors, and a case has two minutes at
+// most.
+export async function withBrowser(engine, server, body, options) {
+    const s = await launch(engine, options);
     let timer;
     const late = new Promise((_, reject) => {
         timer = setTimeout(() => reject(new Error('the case took more than 120 s')), 120000);
