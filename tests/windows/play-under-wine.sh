@@ -84,14 +84,20 @@ check "without asking" test -z "$(window '終了確認')"
 
 # Wine's virtual desktop, as large as the screen, with no window manager: wine draws every
 # frame itself, and an X tool sees the desktop alone. The windows are found by the title bar
-# of the active one (active-window.py); the pointer clicks their close boxes.
+# of the active one (active-window.py); the pointer clicks their close boxes. The server is
+# gone before the desktop is set: a setting given to a server on its way out is lost with it.
 WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+WINEPREFIX=$work/prefix timeout 60 wineserver -w
 kill "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null
 wm=
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+# Written to the prefix once the server has ended; without it the game would come up in no
+# desktop at all, with no frame to find.
+WINEPREFIX=$work/prefix timeout 60 wineserver -w
+grep -q '"Default"="1024x768"' "$work/prefix/user.reg" \
+    || { echo "the prefix did not keep wine's virtual desktop" >&2; exit 1; }
 
 active= close_x= close_y= reading=
 look() { # the active window: its kind, its close box and the game's reading
