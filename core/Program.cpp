@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kWindows = 4;
-constexpr std::size_t kTimers = 7;
-
 constexpr std::size_t At(Window window)
 {
     return static_cast<std::size_t>(window);
@@ -21,6 +18,10 @@ constexpr std::size_t At(Timer timer)
 {
     return static_cast<std::size_t>(timer);
 }
+
+// Counted up to the last of each, which ProgramView.h keeps last.
+constexpr std::size_t kWindows = At(Window::Answers) + 1;
+constexpr std::size_t kTimers = At(Timer::AnswerInit) + 1;
 
 Window WindowOf(Timer timer)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The program's windows. The splash stays, hidden, once it has handed over; the answer list
-// comes up modal over the game window.
+// comes up modal over the game window. Answers stays last: the program counts windows by it.
 enum class Window { Splash, Title, Game, Answers };
 
 // The controls that show a text or take a press, by their names in the windows; an array of
@@ -49,7 +49,8 @@ struct Place {
 };
 
 // The windows' timers. Started, a timer ticks every interval until it is stopped; starting a
-// running one begins a full interval again.
+// running one begins a full interval again. AnswerInit stays last: the program counts timers
+// by it.
 enum class Timer {
     Timer1, // the splash's three seconds
     TitleInit, // each window's wait before it fills itself
