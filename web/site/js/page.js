@@ -67,7 +67,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     for (const [name, window] of windows) {
         window.addEventListener('click', (event) => {
             const button = event.target.closest('button[data-control]');
-            if (!button || ended) return;
+            if (!button) return;
             gesture();
             game.pressed(name, button.dataset.control, Number(button.dataset.index ?? 0));
         });
@@ -88,7 +88,6 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     let fontIn = false;
     let fontComing = null;
     function tick(id) {
-        if (ended) return;
         if (fontIn) {
             game.timerFired(id);
             return;
