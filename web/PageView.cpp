@@ -51,6 +51,7 @@ namespace page {
 namespace {
 
 constexpr std::array kWindowNames { "splash", "title", "game", "answers" };
+static_assert(kWindowNames.size() == static_cast<std::size_t>(Window::Answers) + 1);
 constexpr std::array kControlNames { "Caption", "lblTitle", "Label1", "cmdLevel", "lblBestScore",
     "lblWorldScore", "Label2", "lblLevel", "lblShutsudai", "lblHiScore", "lblScore", "Label3",
     "lblBonus", "cmdPass", "lblYomi", "cmdKanji", "txtAnswer", "cmdTitle" };
