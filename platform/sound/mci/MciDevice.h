@@ -22,8 +22,9 @@
 
 namespace platform {
 
-// What a system does for the device. Tune is what it keeps of the file an alias opened, handed
-// back with every later call about that alias.
+// What a system does for the device. Tune is what it keeps of the file an alias opened (the
+// stand-in's checked bytes, the page's URL): the device holds it beside the alias and hands it
+// back with every later call, so that no system keeps a table of aliases of its own.
 template<class Tune> class MciOutput {
 public:
     virtual ~MciOutput() = default;
