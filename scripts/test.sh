@@ -54,6 +54,9 @@ set_up --windows --web
 stage "format"
 find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
+# Every file and path the docs name is there; and the check refuses what it is there for.
+python3 scripts/check-docs.py
+python3 scripts/check-docs.py --self-test
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
 # declares; the other builds use Ninja. Core's and the platform's tests (ctest label "unit")
