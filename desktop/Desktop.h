@@ -7,13 +7,9 @@
 
 #include <QPointer>
 
-class QMessageBox;
-class QTimer;
+#include <array>
+
 class QWidget;
-class frmAnswer;
-class frmInit;
-class frmMain;
-class frmTitle;
 
 namespace ui {
 
@@ -38,14 +34,10 @@ public:
 
 private:
     QWidget* WindowOf(Window window) const;
-    QWidget* ControlAt(const Place& place) const;
-    QTimer* TimerOf(Timer timer) const;
 
     Context& context_;
-    QPointer<frmInit> splash_;
-    QPointer<frmTitle> title_;
-    QPointer<frmMain> game_;
-    QPointer<frmAnswer> answers_;
+    // The window open of each kind, by the enum.
+    std::array<QPointer<QWidget>, kWindowCount> windows_;
 };
 
 } // namespace ui
