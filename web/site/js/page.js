@@ -74,7 +74,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     }
     // Return on a window's button does nothing on the desktop (only Space presses it), and
     // neither does it here.
-    for (const name of ['title', 'game']) {
+    for (const name of ['frmTitle', 'frmMain']) {
         windows.get(name).addEventListener('keydown', (event) => {
             if (event.key === 'Enter') event.preventDefault();
         });
@@ -118,7 +118,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
         event.returnValue = '';
     }
     function leaveQuestion() {
-        if (shown.has('game') && !shown.has('answers')) window.addEventListener('beforeunload', askBeforeLeaving);
+        if (shown.has('frmMain') && !shown.has('frmAnswer')) window.addEventListener('beforeunload', askBeforeLeaving);
         else window.removeEventListener('beforeunload', askBeforeLeaving);
     }
 
@@ -133,7 +133,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     // Once every stage button shows its text: the frame that draws them, then titleReady.
     function titleFilled() {
         if (!titleReady) return;
-        const stages = controlsOf('title').filter((c) => c.dataset.control === 'cmdLevel');
+        const stages = controlsOf('frmTitle').filter((c) => c.dataset.control === 'cmdLevel');
         if (!stages.every((b) => b.textContent)) return;
         const ready = titleReady;
         titleReady = null;
@@ -157,6 +157,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
                 element.className = className;
                 element.dataset.control = control;
                 element.dataset.index = index;
+                element.id = control + index; // where the layout places it
                 element.style.setProperty('--row', index);
                 return element;
             };
@@ -168,7 +169,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             }
             $('title-credit').before(...rows);
             const board = [];
-            for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, ''));
+            for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, 'at'));
             $('board').append(...board);
             for (const [name, window] of windows) for (const c of controlsOf(name)) enlist(name, c);
             chooseLayout();
@@ -233,7 +234,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             } else {
                 element.textContent = text;
             }
-            if (window === 'title' && control === 'cmdLevel') titleFilled();
+            if (window === 'frmTitle' && control === 'cmdLevel') titleFilled();
         },
         setEnabled(window, control, index, enabled) {
             const element = controls.get(place(window, control, index));
