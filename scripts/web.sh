@@ -67,13 +67,13 @@ mkdir -p "$site/data" "$site/images" "$site/fonts" "$work"
 # The page's own files and the sound services' engine with its start, then what the build makes.
 cp -R web/site/. "$site/"
 
-# The page's layout: the style sheet's first rules, where each window and control stands, made
-# from the program's table of its windows; then the page's look, style.css, whose comments no
-# player needs.
+# The page's layout: its look, style.css, whose comments no player needs; then where each
+# window and control stands, made from the program's table of its windows, last, so that the
+# table's alignment of a label wins over the look's default.
 {
-    "$page_layout"
     python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?", "", sys.stdin.read(), flags=re.S))' \
         <web/site/style.css
+    "$page_layout"
 } >"$site/style.css"
 cp platform/sound/web/audio.js platform/sound/web/sound.js "$site/js/"
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
