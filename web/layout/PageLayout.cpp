@@ -1,9 +1,10 @@
 // Writes the page's layout, the windows' part of its style sheet, from the program's table of
 // its windows (core's WindowLayout.h): each window's size and font, and each control's place,
 // size, font, alignment, border and colours, as the custom properties that the page's own
-// style.css draws its windows by (--x, --y, --w, --h in twips, --pt in points). Run at build
-// time on the build machine; the page's look (its colours, borders of buttons and dialogs, the
-// scale and the phone's column) stays in style.css.
+// style.css draws its windows by (a control's --x, --y, --w, --h in twips and --pt in points,
+// a window's --ww, --wh and --wfont in twips). Run at build time on the build machine; the
+// page's look (its colours, the borders of buttons and dialogs, the scale and the phone's
+// column) stays in style.css.
 //
 //   kf_page_layout > layout.css
 
@@ -133,8 +134,9 @@ int main()
         const std::string selector = "[data-window=" + Name(NameOf(window.window)) + "]";
         Properties p { { "--ww", std::to_string(window.width) },
             { "--wh", std::to_string(window.height) } };
+        // The window's font in twips (20 to a point): the page scales it as it scales places.
         if (window.points > 0)
-            p.emplace_back("--wpt", Number(window.points));
+            p.emplace_back("--wfont", Number(window.points * 20));
         if (window.background)
             p.emplace_back("background", Colour(*window.background));
         Rule(selector, p);
