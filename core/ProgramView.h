@@ -91,6 +91,9 @@ inline constexpr std::array kTimerWindows { KF_TIMERS(KF_WINDOW_OF_TIMER) };
 inline constexpr int kWindowCount = static_cast<int>(kWindowNames.size());
 inline constexpr int kControlCount = static_cast<int>(kControlNames.size());
 inline constexpr int kTimerCount = static_cast<int>(kTimerNames.size());
+// Whoever counts windows or timers up to the last of each finds the same counts.
+static_assert(static_cast<int>(Window::Answers) == kWindowCount - 1);
+static_assert(static_cast<int>(Timer::AnswerInit) == kTimerCount - 1);
 
 // The window's name, the control's name in its window, the timer's name in its window.
 constexpr std::string_view NameOf(Window window)

@@ -2,12 +2,12 @@
 // The desktop's front end: core's program shown in Qt windows. Each window the program opens is
 // a fresh one; every click, tick, closed box and close request goes back to the program.
 
-#include "Context.h"
 #include "Program.h"
 
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QWidget;
 
@@ -15,7 +15,9 @@ namespace ui {
 
 class Desktop final : public ProgramView {
 public:
-    explicit Desktop(Context& context);
+    // The program over what main (or a test) gathered from outside; `terminate` ends the
+    // process at once when the program ends.
+    Desktop(Outside outside, std::function<void()> terminate);
     ~Desktop() override;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -35,7 +37,7 @@ public:
 private:
     QWidget* WindowOf(Window window) const;
 
-    Context& context_;
+    std::function<void()> terminate_;
     // The window open of each kind, by the enum.
     std::array<QPointer<QWidget>, kWindowCount> windows_;
 };

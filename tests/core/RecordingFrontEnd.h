@@ -54,7 +54,7 @@ inline void ExpectShowable(const std::string& text)
 
 class RecordingView final : public ProgramView {
 public:
-    // Window events and boxes in order: "open title", "close splash", "hide game", "box
+    // Window events and boxes in order: "open frmTitle", "close frmInit", "hide frmMain", "box
     // ゲームスタート", "end"; with the sounds, when the media recorder shares the log.
     std::vector<std::string> log;
     std::set<Window> open;
