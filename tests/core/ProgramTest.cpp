@@ -62,8 +62,8 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     // A stage: the game window comes before the title goes; it starts its game 50 ms later.
     std::size_t mark = f.view.log.size();
     f.Press(W::Title, C::cmdLevel, 0);
-    EXPECT_EQ(
-        WindowsFrom(f.view.log, mark), (std::vector<std::string> { "open frmMain", "close frmTitle" }));
+    EXPECT_EQ(WindowsFrom(f.view.log, mark),
+        (std::vector<std::string> { "open frmMain", "close frmTitle" }));
     EXPECT_EQ(f.view.Text(W::Game, C::Caption), "Form1");
     EXPECT_EQ(f.view.Text(W::Game, C::cmdPass), "パス");
     EXPECT_EQ(f.view.Text(W::Game, C::Label3), "加算点");

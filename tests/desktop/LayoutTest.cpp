@@ -1,8 +1,8 @@
 // Every window against its control table: places (twips / 15), texts when loaded, fonts,
 // frames and focus order.
 
-#include "DesktopTest.h"
 #include "Layout.h"
+#include "DesktopTest.h"
 #include "Style.h"
 #include "WindowLayout.h"
 #include "frmAnswer.h"
