@@ -201,7 +201,7 @@ TEST(WindowLayout, ControlCountIsEachArraysLength)
     EXPECT_EQ(layout::Find(Window::Game, Control::cmdKanji, -1), nullptr);
 }
 
-// The names the front ends know things by: the definition's names, each once, and back again.
+// The names the front ends know things by: the windows' own names, each once, and back again.
 TEST(WindowLayout, NamesBothWays)
 {
     EXPECT_EQ(NameOf(Window::Splash), "frmInit");
