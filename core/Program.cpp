@@ -3,6 +3,7 @@
 #include "AnswerList.h"
 #include "Media.h"
 #include "Random.h"
+#include "WindowLayout.h"
 #include "WindowTexts.h"
 #include "modQuizData.h"
 
@@ -21,85 +22,19 @@ constexpr std::size_t At(Timer timer)
     return static_cast<std::size_t>(timer);
 }
 
-// Counted up to the last of each, which ProgramView.h keeps last.
-constexpr std::size_t kWindows = At(Window::Answers) + 1;
-constexpr std::size_t kTimers = At(Timer::AnswerInit) + 1;
+constexpr std::size_t kWindows = kWindowCount;
+constexpr std::size_t kTimers = kTimerCount;
 
+// The window whose timer it is: its timers stop when it closes.
 Window WindowOf(Timer timer)
 {
-    switch (timer) {
-    case Timer::Timer1:
-        return Window::Splash;
-    case Timer::TitleInit:
-        return Window::Title;
-    case Timer::AnswerInit:
-        return Window::Answers;
-    case Timer::GameInit:
-    case Timer::TimerPass:
-    case Timer::TimerBonus:
-    case Timer::BGM_Check:
-        break;
-    }
-    return Window::Game;
+    return kTimerWindows.at(At(timer));
 }
 
 Box Message(Window over, std::string text, std::string title, BoxIcon icon)
 {
     return { over, std::move(title), WithLineFeeds(std::move(text)), icon,
         { { BoxAnswer::Ok, kOkText } } };
-}
-
-// How many of a control a window has: an array's length, 1 for a single control, 0 where
-// the window has none.
-int ControlCount(Window window, Control control)
-{
-    switch (window) {
-    case Window::Title:
-        switch (control) {
-        case Control::cmdLevel:
-        case Control::lblBestScore:
-        case Control::lblWorldScore:
-            return kStageCount;
-        case Control::Caption:
-        case Control::lblTitle:
-        case Control::Label1:
-        case Control::Label2:
-            return 1;
-        default:
-            return 0;
-        }
-    case Window::Game:
-        switch (control) {
-        case Control::cmdKanji:
-            return kBoardSize;
-        case Control::Caption:
-        case Control::Label1:
-        case Control::Label2:
-        case Control::lblLevel:
-        case Control::lblShutsudai:
-        case Control::lblHiScore:
-        case Control::lblScore:
-        case Control::Label3:
-        case Control::lblBonus:
-        case Control::cmdPass:
-        case Control::lblYomi:
-            return 1;
-        default:
-            return 0;
-        }
-    case Window::Answers:
-        switch (control) {
-        case Control::Caption:
-        case Control::txtAnswer:
-        case Control::cmdTitle:
-            return 1;
-        default:
-            return 0;
-        }
-    case Window::Splash:
-        break;
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "Layout.h"
 #include "Style.h"
 #include "frmAnswer.h"
 #include "frmInit.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <utility>
 
@@ -23,55 +25,41 @@ Desktop::~Desktop() = default;
 
 void Desktop::Open(Window window)
 {
+    QWidget* opened = nullptr;
     switch (window) {
     case Window::Splash:
-        splash_ = new frmInit(program);
-        CentreOnScreen(splash_);
-        splash_->show();
-        return;
+        opened = new frmInit(program);
+        CentreOnScreen(opened);
+        break;
     case Window::Title:
-        title_ = new frmTitle(program);
-        title_->show();
-        return;
+        opened = new frmTitle(program);
+        break;
     case Window::Game:
-        game_ = new frmMain(program);
-        game_->show();
-        return;
+        opened = new frmMain(program);
+        break;
     case Window::Answers:
-        answers_ = new frmAnswer(program, game_);
-        answers_->show();
-        return;
+        opened = new frmAnswer(program, WindowOf(Window::Game));
+        break;
     }
+    windows_.at(static_cast<std::size_t>(window)) = opened;
+    opened->show();
 }
 
 void Desktop::Close(Window window)
 {
-    switch (window) {
-    case Window::Splash:
-        // Hidden for good: it stays until the process ends.
-        if (splash_)
-            splash_->hide();
-        return;
-    case Window::Title:
-        if (title_)
-            title_->Unload();
-        return;
-    case Window::Game:
-        if (game_)
-            game_->Unload();
-        return;
-    case Window::Answers:
-        if (answers_)
-            answers_->Unload();
-        return;
-    }
+    QWidget* open = WindowOf(window);
+    if (auto* form = dynamic_cast<Unloadable*>(open))
+        form->Unload();
+    else if (open != nullptr)
+        open->hide(); // the splash, hidden for good: it stays until the process ends
 }
 
 void Desktop::SetVisible(Window window, bool visible)
 {
-    if (window == Window::Game && game_)
-        game_->SetDealt(visible);
-    else if (QWidget* shown = WindowOf(window))
+    QWidget* shown = WindowOf(window);
+    if (auto* game = dynamic_cast<frmMain*>(shown))
+        game->SetDealt(visible);
+    else if (shown != nullptr)
         shown->setVisible(visible);
 }
 
@@ -82,7 +70,7 @@ void Desktop::SetText(const Place& place, const std::string& text)
             window->setWindowTitle(Text(text));
         return;
     }
-    QWidget* control = ControlAt(place);
+    QWidget* control = ControlOf(WindowOf(place.window), place);
     if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(Text(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -93,13 +81,13 @@ void Desktop::SetText(const Place& place, const std::string& text)
 
 void Desktop::SetEnabled(const Place& place, bool enabled)
 {
-    if (QWidget* control = ControlAt(place))
+    if (QWidget* control = ControlOf(WindowOf(place.window), place))
         control->setEnabled(enabled);
 }
 
 void Desktop::StartTimer(Timer timer, int intervalMs)
 {
-    if (QTimer* running = TimerOf(timer)) {
+    if (QTimer* running = TimerOf(WindowOf(WindowOfTimer(timer)), timer)) {
         running->setInterval(intervalMs);
         running->start();
     }
@@ -107,7 +95,7 @@ void Desktop::StartTimer(Timer timer, int intervalMs)
 
 void Desktop::StopTimer(Timer timer)
 {
-    if (QTimer* running = TimerOf(timer))
+    if (QTimer* running = TimerOf(WindowOf(WindowOfTimer(timer)), timer))
         running->stop();
 }
 
@@ -124,53 +112,7 @@ void Desktop::End()
 
 QWidget* Desktop::WindowOf(Window window) const
 {
-    switch (window) {
-    case Window::Splash:
-        return splash_;
-    case Window::Title:
-        return title_;
-    case Window::Game:
-        return game_;
-    case Window::Answers:
-        return answers_;
-    }
-    return nullptr;
-}
-
-QWidget* Desktop::ControlAt(const Place& place) const
-{
-    switch (place.window) {
-    case Window::Title:
-        return title_ ? title_->ControlAt(place.control, place.index) : nullptr;
-    case Window::Game:
-        return game_ ? game_->ControlAt(place.control, place.index) : nullptr;
-    case Window::Answers:
-        return answers_ ? answers_->ControlAt(place.control, place.index) : nullptr;
-    case Window::Splash:
-        break;
-    }
-    return nullptr;
-}
-
-QTimer* Desktop::TimerOf(Timer timer) const
-{
-    switch (timer) {
-    case Timer::Timer1:
-        return splash_ ? &splash_->Timer1 : nullptr;
-    case Timer::TitleInit:
-        return title_ ? &title_->TimerInit : nullptr;
-    case Timer::GameInit:
-        return game_ ? &game_->TimerInit : nullptr;
-    case Timer::TimerPass:
-        return game_ ? &game_->TimerPass : nullptr;
-    case Timer::TimerBonus:
-        return game_ ? &game_->TimerBonus : nullptr;
-    case Timer::BGM_Check:
-        return game_ ? &game_->BGM_Check : nullptr;
-    case Timer::AnswerInit:
-        return answers_ ? &answers_->TimerInit : nullptr;
-    }
-    return nullptr;
+    return windows_.at(static_cast<std::size_t>(window));
 }
 
 } // namespace ui

@@ -6,15 +6,10 @@
 
 #include <QPointer>
 
+#include <array>
 #include <functional>
 
-class QMessageBox;
-class QTimer;
 class QWidget;
-class frmAnswer;
-class frmInit;
-class frmMain;
-class frmTitle;
 
 namespace ui {
 
@@ -41,14 +36,10 @@ public:
 
 private:
     QWidget* WindowOf(Window window) const;
-    QWidget* ControlAt(const Place& place) const;
-    QTimer* TimerOf(Timer timer) const;
 
     std::function<void()> terminate_;
-    QPointer<frmInit> splash_;
-    QPointer<frmTitle> title_;
-    QPointer<frmMain> game_;
-    QPointer<frmAnswer> answers_;
+    // The window open of each kind, by the enum.
+    std::array<QPointer<QWidget>, kWindowCount> windows_;
 };
 
 } // namespace ui

@@ -19,9 +19,17 @@
 
 namespace ui {
 
+// What the program closes: a window of its own (the splash, which is only hidden, is none).
+class Unloadable {
+public:
+    virtual ~Unloadable() = default;
+    // Closes the window on the program's behalf.
+    virtual void Unload() = 0;
+};
+
 // A window of the program: its close box (and the window menu's Close, Alt+F4) asks the
 // program, which closes it through Unload() if it will.
-template<class Base> class Form : public WithCloseBox<Base> {
+template<class Base> class Form : public WithCloseBox<Base>, public Unloadable {
 public:
     Form(Program& program, Window window, QWidget* parent, Qt::WindowFlags flags)
         : WithCloseBox<Base>(parent, flags)
@@ -31,8 +39,7 @@ public:
         this->setAttribute(Qt::WA_DeleteOnClose);
     }
 
-    // Closes the window on the program's behalf.
-    void Unload()
+    void Unload() override
     {
         unloading_ = true;
         // Within its own close event the window only says yes to it.

@@ -265,6 +265,25 @@ void Shape::paintEvent(QPaintEvent*)
     }
 }
 
+Picture::Picture(QWidget* parent, const QRect& place)
+    : QWidget(parent)
+{
+    setGeometry(place);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Picture::setPixmap(const QPixmap& pixmap)
+{
+    pixmap_ = pixmap;
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap_);
+}
+
 void CentreOnScreen(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -1,10 +1,11 @@
 #pragma once
 // How the program's windows look: the Mincho font, places in twips, labels and buttons whose
-// bold survives any scale, the drawn rectangles, and the message boxes.
+// bold survives any scale, the drawn rectangles and pictures, and the message boxes.
 
 #include "ProgramView.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -74,6 +75,19 @@ protected:
 private:
     int lineWidth_;
     QColor fill_;
+};
+
+// A window's picture, drawn unscaled from its top left corner.
+class Picture : public QWidget {
+public:
+    Picture(QWidget* parent, const QRect& place);
+    void setPixmap(const QPixmap& pixmap);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap pixmap_;
 };
 
 // Moves a window so that its frame is centred on the screen it is on.

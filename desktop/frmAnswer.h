@@ -14,16 +14,13 @@ class frmAnswer : public ui::Form<QDialog> {
 public:
     frmAnswer(Program& program, QWidget* owner);
 
+    // The controls, made from the window's table (Layout.h).
     QPlainTextEdit* txtAnswer;
     QPushButton* cmdTitle;
     QTimer TimerInit;
 
-    // The event handlers, each handed to the program.
+    // The event handler, handed to the program; the button's press goes to it as it is.
     void TimerInit_Timer();
-    void cmdTitle_Click();
-
-    // The control the program names, or null.
-    QWidget* ControlAt(Control control, int index);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -17,9 +17,6 @@ public:
     // The event handler: the program's hand-over to the title.
     void Timer1_Timer();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     Program& program_;
 };

@@ -15,6 +15,7 @@ class frmMain : public ui::Form<QWidget> {
 public:
     explicit frmMain(Program& program, QWidget* parent = nullptr);
 
+    // The controls, made from the window's table (Layout.h).
     QLabel* lblLevel;
     QLabel* lblShutsudai;
     QLabel* Label1;
@@ -33,16 +34,12 @@ public:
     QTimer TimerBonus;
     QTimer BGM_Check;
 
-    // The event handlers, each handed to the program.
+    // The event handlers, each handed to the program; the buttons' presses go to it as they are.
     void TimerInit_Timer();
-    void cmdKanji_Click(std::int16_t Index);
-    void cmdPass_Click();
     void TimerPass_Timer();
     void TimerBonus_Timer();
     void BGM_Check_Timer();
 
-    // The control the program names, or null.
-    QWidget* ControlAt(Control control, int index);
     // The deal is never seen half done: hidden while the board is dealt, then drawn at once.
     void SetDealt(bool dealt);
 };

@@ -14,6 +14,7 @@ class frmTitle : public ui::Form<QWidget> {
 public:
     explicit frmTitle(Program& program, QWidget* parent = nullptr);
 
+    // The controls, made from the window's table (Layout.h).
     QWidget* Shape1;
     QLabel* lblTitle;
     QLabel* Label1;
@@ -24,10 +25,6 @@ public:
 
     QTimer TimerInit;
 
-    // The event handlers, each handed to the program.
+    // The event handler, handed to the program; the stage buttons' presses go to it as they are.
     void TimerInit_Timer();
-    void cmdLevel_Click(std::int16_t Index);
-
-    // The control the program names, or null.
-    QWidget* ControlAt(Control control, int index);
 };

@@ -44,11 +44,12 @@ ipaex=/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf
 jobs=$(nproc)
 
 {
-    # The media generator runs on this machine.
+    # The media generator and the writer of the page's layout run on this machine.
     cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
         >/dev/null
-    cmake --build build/web/host --target kf_mediagen --parallel "$jobs"
+    cmake --build build/web/host --target kf_mediagen kf_page_layout --parallel "$jobs"
     mediagen=$root/build/web/host/tools/mediagen/kf_mediagen
+    page_layout=$root/build/web/host/web/layout/kf_page_layout
 
     # The game's module; its tests only when they are run.
     tests=OFF
@@ -65,6 +66,15 @@ mkdir -p "$site/data" "$site/images" "$site/fonts" "$work"
 
 # The page's own files and the sound services' engine with its start, then what the build makes.
 cp -R web/site/. "$site/"
+
+# The page's layout: its look, style.css, whose comments no player needs; then where each
+# window and control stands, made from the program's table of its windows, last, so that the
+# table's alignment of a label wins over the look's default.
+{
+    python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?", "", sys.stdin.read(), flags=re.S))' \
+        <web/site/style.css
+    "$page_layout"
+} >"$site/style.css"
 cp platform/sound/web/audio.js platform/sound/web/sound.js "$site/js/"
 cp build/web/wasm/bin/kotonohafuda.js build/web/wasm/bin/kotonohafuda.wasm "$site/"
 

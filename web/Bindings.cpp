@@ -30,15 +30,15 @@ void Start(bool anotherCopy)
 // no press at all.
 void Pressed(const std::string& window, const std::string& control, int index)
 {
-    const auto w = page::WindowNamed(window);
-    const auto c = page::ControlNamed(control);
+    const auto w = WindowNamed(window);
+    const auto c = ControlNamed(control);
     if (w && c)
         theProgram->Pressed({ *w, *c, index });
 }
 
 void TimerFired(int timer)
 {
-    if (timer >= 0 && timer <= static_cast<int>(Timer::AnswerInit))
+    if (timer >= 0 && timer < kTimerCount)
         theProgram->TimerFired(static_cast<Timer>(timer));
 }
 

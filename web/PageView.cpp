@@ -50,12 +50,11 @@ namespace page {
 
 namespace {
 
-constexpr std::array kWindowNames { "splash", "title", "game", "answers" };
-static_assert(kWindowNames.size() == static_cast<std::size_t>(Window::Answers) + 1);
-constexpr std::array kControlNames { "Caption", "lblTitle", "Label1", "cmdLevel", "lblBestScore",
-    "lblWorldScore", "Label2", "lblLevel", "lblShutsudai", "lblHiScore", "lblScore", "Label3",
-    "lblBonus", "cmdPass", "lblYomi", "cmdKanji", "txtAnswer", "cmdTitle" };
-static_assert(kControlNames.size() == static_cast<std::size_t>(Control::cmdTitle) + 1);
+// The names of core's lists are string literals, ended as C strings are.
+const char* Named(std::string_view name)
+{
+    return name.data();
+}
 
 const char* IconName(BoxIcon icon)
 {
@@ -70,60 +69,33 @@ const char* IconName(BoxIcon icon)
     return "";
 }
 
-template<typename Enum, std::size_t N>
-std::optional<Enum> Named(const std::array<const char*, N>& names, std::string_view name)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (name == names[i])
-            return static_cast<Enum>(i);
-    return std::nullopt;
-}
-
 } // namespace
-
-const char* NameOf(Window window)
-{
-    return kWindowNames.at(static_cast<std::size_t>(window));
-}
-
-const char* NameOf(Control control)
-{
-    return kControlNames.at(static_cast<std::size_t>(control));
-}
-
-std::optional<Window> WindowNamed(std::string_view name)
-{
-    return Named<Window>(kWindowNames, name);
-}
-
-std::optional<Control> ControlNamed(std::string_view name)
-{
-    return Named<Control>(kControlNames, name);
-}
 
 void PageView::Open(Window window)
 {
-    kf_page_open(NameOf(window));
+    kf_page_open(Named(NameOf(window)));
 }
 
 void PageView::Close(Window window)
 {
-    kf_page_close(NameOf(window));
+    kf_page_close(Named(NameOf(window)));
 }
 
 void PageView::SetVisible(Window window, bool visible)
 {
-    kf_page_set_visible(NameOf(window), visible ? 1 : 0);
+    kf_page_set_visible(Named(NameOf(window)), visible ? 1 : 0);
 }
 
 void PageView::SetText(const Place& place, const std::string& text)
 {
-    kf_page_set_text(NameOf(place.window), NameOf(place.control), place.index, text.c_str());
+    kf_page_set_text(
+        Named(NameOf(place.window)), Named(NameOf(place.control)), place.index, text.c_str());
 }
 
 void PageView::SetEnabled(const Place& place, bool enabled)
 {
-    kf_page_set_enabled(NameOf(place.window), NameOf(place.control), place.index, enabled ? 1 : 0);
+    kf_page_set_enabled(
+        Named(NameOf(place.window)), Named(NameOf(place.control)), place.index, enabled ? 1 : 0);
 }
 
 void PageView::StartTimer(Timer timer, int intervalMs)
@@ -144,8 +116,8 @@ void PageView::ShowBox(const Box& box)
         answers.push_back(static_cast<int>(answer));
         captions.push_back(caption.c_str());
     }
-    kf_page_show_box(NameOf(box.over), box.title.c_str(), box.text.c_str(), IconName(box.icon),
-        static_cast<int>(answers.size()), answers.data(), captions.data());
+    kf_page_show_box(Named(NameOf(box.over)), box.title.c_str(), box.text.c_str(),
+        IconName(box.icon), static_cast<int>(answers.size()), answers.data(), captions.data());
 }
 
 void PageView::End()

@@ -1,12 +1,10 @@
 #pragma once
 // The page's side of the program's view: each of the nine calls goes on to the page's
-// JavaScript (Module.page, web/site/js/page.js), which carries it out on the document. Nothing
+// JavaScript (Module.page, web/site/js/page.js), which carries it out on the document, naming
+// windows and controls by core's names (its elements' data-window and data-control). Nothing
 // here keeps a state: the program decides, the page draws.
 
 #include "ProgramView.h"
-
-#include <optional>
-#include <string_view>
 
 namespace page {
 
@@ -22,12 +20,5 @@ public:
     void ShowBox(const Box& box) override;
     void End() override;
 };
-
-// The names the page knows windows and controls by (its elements' data-window and
-// data-control), both ways: a press comes back by the same names.
-const char* NameOf(Window window);
-const char* NameOf(Control control);
-std::optional<Window> WindowNamed(std::string_view name);
-std::optional<Control> ControlNamed(std::string_view name);
 
 } // namespace page

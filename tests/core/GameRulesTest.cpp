@@ -91,7 +91,7 @@ TEST_F(GameRulesTest, StartStageDealsResetsAndAsksTheFirstQuestion)
     EXPECT_EQ(rules.StartStage(), "上級ステージ開始！");
 
     EXPECT_EQ(words.WordCount, 176);
-    EXPECT_EQ(view.log, (std::vector<std::string> { "hide game", "show game" }));
+    EXPECT_EQ(view.log, (std::vector<std::string> { "hide frmMain", "show frmMain" }));
     for (int i : { 0, 35 }) {
         EXPECT_EQ(view.Text(W::Game, C::cmdKanji, i), words.KanjiList[static_cast<std::size_t>(i)]);
         EXPECT_TRUE(view.Enabled(W::Game, C::cmdKanji, i));

@@ -31,7 +31,7 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     FrontEnd f;
     f.scores.bytes = "damaged";
     f.program.Start();
-    EXPECT_EQ(f.view.log, std::vector<std::string> { "open splash" });
+    EXPECT_EQ(f.view.log, std::vector<std::string> { "open frmInit" });
     f.Wait(kSplashMs - 1);
     EXPECT_FALSE(f.view.box) << "the splash stays its three seconds";
 
@@ -62,15 +62,15 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     // A stage: the game window comes before the title goes; it starts its game 50 ms later.
     std::size_t mark = f.view.log.size();
     f.Press(W::Title, C::cmdLevel, 0);
-    EXPECT_EQ(
-        WindowsFrom(f.view.log, mark), (std::vector<std::string> { "open game", "close title" }));
+    EXPECT_EQ(WindowsFrom(f.view.log, mark),
+        (std::vector<std::string> { "open frmMain", "close frmTitle" }));
     EXPECT_EQ(f.view.Text(W::Game, C::Caption), "Form1");
     EXPECT_EQ(f.view.Text(W::Game, C::cmdPass), "パス");
     EXPECT_EQ(f.view.Text(W::Game, C::Label3), "加算点");
     mark = f.view.log.size();
     f.Wait(kFillDelayMs);
     EXPECT_EQ(WindowsFrom(f.view.log, mark),
-        (std::vector<std::string> { "hide game", "show game", "box ゲームスタート" }));
+        (std::vector<std::string> { "hide frmMain", "show frmMain", "box ゲームスタート" }));
     EXPECT_EQ(f.view.box->text, "初級ステージ開始！");
     EXPECT_EQ(f.view.Text(W::Game, C::Caption), "ことのは札 Ver1.00");
     EXPECT_EQ(f.view.Text(W::Game, C::lblLevel), "初級");
@@ -116,7 +116,7 @@ TEST(Program, AWholeRoundFromADamagedFileToTheTitleAgain)
     mark = f.view.log.size();
     f.Press(W::Answers, C::cmdTitle);
     EXPECT_EQ(WindowsFrom(f.view.log, mark),
-        (std::vector<std::string> { "close answers", "close game", "open title" }));
+        (std::vector<std::string> { "close frmAnswer", "close frmMain", "open frmTitle" }));
     f.Wait(kFillDelayMs);
     EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 0), "最高得点：110250");
     EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 1), "最高得点：10000");

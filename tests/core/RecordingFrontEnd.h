@@ -21,19 +21,6 @@
 #include <tuple>
 #include <vector>
 
-inline std::string NameOf(Window window)
-{
-    static const char* const names[] = { "splash", "title", "game", "answers" };
-    return names[static_cast<int>(window)];
-}
-
-inline std::string NameOf(Timer timer)
-{
-    static const char* const names[] = { "Timer1", "TitleInit", "GameInit", "TimerPass",
-        "TimerBonus", "BGM_Check", "AnswerInit" };
-    return names[static_cast<int>(timer)];
-}
-
 // The UTF-8 characters of a text, one string each.
 inline std::vector<std::string> CharactersOf(const std::string& text)
 {
@@ -67,7 +54,7 @@ inline void ExpectShowable(const std::string& text)
 
 class RecordingView final : public ProgramView {
 public:
-    // Window events and boxes in order: "open title", "close splash", "hide game", "box
+    // Window events and boxes in order: "open frmTitle", "close frmInit", "hide frmMain", "box
     // ゲームスタート", "end"; with the sounds, when the media recorder shares the log.
     std::vector<std::string> log;
     std::set<Window> open;
@@ -100,7 +87,7 @@ public:
 
     void Open(Window window) override
     {
-        log.push_back("open " + NameOf(window));
+        log.push_back("open " + std::string(NameOf(window)));
         open.insert(window);
         visible[window] = true;
         std::erase_if(texts, [window](const auto& t) { return std::get<0>(t.first) == window; });
@@ -108,12 +95,12 @@ public:
     }
     void Close(Window window) override
     {
-        log.push_back("close " + NameOf(window));
+        log.push_back("close " + std::string(NameOf(window)));
         open.erase(window);
     }
     void SetVisible(Window window, bool shown) override
     {
-        log.push_back((shown ? "show " : "hide ") + NameOf(window));
+        log.push_back((shown ? "show " : "hide ") + std::string(NameOf(window)));
         visible[window] = shown;
     }
     void SetText(const Place& place, const std::string& text) override

@@ -1,8 +1,10 @@
 // Every window against its control table: places (twips / 15), texts when loaded, fonts,
 // frames and focus order.
 
+#include "Layout.h"
 #include "DesktopTest.h"
 #include "Style.h"
+#include "WindowLayout.h"
 #include "frmAnswer.h"
 #include "frmInit.h"
 #include "frmMain.h"
@@ -63,7 +65,61 @@ std::vector<QWidget*> FocusChain(QWidget* first)
     return chain;
 }
 
+// The window as core's table draws it: every row a widget of the window, found by its name,
+// at its place, in its font, with its look; nothing the table does not name.
+void ExpectAsItsTable(QWidget* form, Window window)
+{
+    SCOPED_TRACE(std::string(NameOf(window)));
+    const layout::WindowRow& table = layout::LayoutOf(window);
+    EXPECT_EQ(form->objectName().toStdString(), NameOf(window));
+    EXPECT_EQ(form->size(), QSize(ui::Px(table.width), ui::Px(table.height)));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "fixed size";
+    EXPECT_EQ(bool(form->windowFlags() & Qt::WindowMinimizeButtonHint), table.minimizeBox);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->isModal(), table.modal);
+    for (const layout::ControlRow& row : table.controls) {
+        SCOPED_TRACE(std::string(NameOf(row.control)) + " " + std::to_string(row.index));
+        QWidget* widget = ui::ControlOf(form, { window, row.control, row.index });
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget(), form);
+        EXPECT_EQ(widget->geometry(),
+            ui::TwipsRect(row.place.left, row.place.top, row.place.width, row.place.height));
+        EXPECT_TRUE(widget->isVisibleTo(form));
+        const double points = layout::PointsOf(window, row);
+        if (row.kind != layout::Kind::Rectangle && row.kind != layout::Kind::Picture) {
+            EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points);
+            EXPECT_TRUE(widget->font().bold());
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->autoFillBackground(), row.opaque);
+            EXPECT_EQ(label->frameShape(), row.border ? QFrame::Box : QFrame::NoFrame);
+            const Qt::Alignment align = row.align == layout::Align::Left ? Qt::AlignLeft
+                : row.align == layout::Align::Right                      ? Qt::AlignRight
+                                                                         : Qt::AlignHCenter;
+            EXPECT_TRUE(label->alignment() & align);
+        }
+        EXPECT_EQ(bool(widget->focusPolicy() & Qt::TabFocus),
+            row.kind == layout::Kind::Button || row.kind == layout::Kind::TextBox);
+    }
+    int widgets = 0;
+    for (QObject* child : form->children())
+        widgets += child->isWidgetType() ? 1 : 0;
+    EXPECT_EQ(widgets, static_cast<int>(table.controls.size()));
+    // Found by name, an index past an array's end is no control.
+    EXPECT_EQ(ui::ControlOf(form, { window, Control::cmdKanji, kBoardSize }), nullptr);
+}
+
 using Layout = ProgramTest;
+
+TEST_F(Layout, EveryWindowAsItsTable)
+{
+    frmInit& splash = *StartUp();
+    ExpectAsItsTable(&splash, Window::Splash);
+    splash.Timer1_Timer();
+    ASSERT_TRUE(SpinUntil([] { return FindTopLevel<frmTitle>() != nullptr; }));
+    ExpectAsItsTable(FindTopLevel<frmTitle>(), Window::Title);
+    ExpectAsItsTable(ChooseStage(FindTopLevel<frmTitle>(), 0), Window::Game);
+}
 
 TEST_F(Layout, GameWindowAsLoaded)
 {
@@ -179,6 +235,7 @@ TEST_F(Layout, AnswerAndSplashWindowsAsLoaded)
         EXPECT_EQ(a.cmdTitle->geometry(), ui::TwipsRect(1680, 3900, 2475, 675));
         EXPECT_EQ(a.cmdTitle->text(), "タイトルへ");
         EXPECT_FALSE(a.cmdTitle->isDefault() || a.cmdTitle->autoDefault());
+        ExpectAsItsTable(&a, Window::Answers);
         seen = true;
         QTimer::singleShot(0, a.cmdTitle, &QPushButton::click);
         return true;

@@ -86,7 +86,7 @@ async function startedGame() {
     assert.deepEqual([game.stageCount, game.boardColumns * game.boardRows], [3, 36]);
 
     game.start(false);
-    assert.deepEqual(page.calls, ['open splash']);
+    assert.deepEqual(page.calls, ['open frmInit']);
     assert.equal(page.timers.get('Timer1').ms, 3000);
 
     // No stored scores: the file is made at once, which a browser without storage refuses;
@@ -95,47 +95,47 @@ async function startedGame() {
     page.calls.length = 0;
     page.wait(10000);
     assert.deepEqual(page.calls, [], 'nothing more while the warning is up');
-    page.closeBox({ over: 'splash', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
-    assert.deepEqual(page.calls, ['open title', 'close splash']);
-    assert.equal(page.text('title', 'lblTitle'), 'ことのは札');
-    assert.equal(page.text('title', 'cmdLevel', 0), '', 'empty until it fills itself');
+    page.closeBox({ over: 'frmInit', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
+    assert.deepEqual(page.calls, ['open frmTitle', 'close frmInit']);
+    assert.equal(page.text('frmTitle', 'lblTitle'), 'ことのは札');
+    assert.equal(page.text('frmTitle', 'cmdLevel', 0), '', 'empty until it fills itself');
     page.wait(50);
-    assert.equal(page.text('title', 'Caption'), 'ことのは札 Ver1.00');
-    assert.deepEqual([0, 1, 2].map((i) => page.text('title', 'cmdLevel', i)), ['初級', '上級', 'おまけ']);
-    assert.deepEqual([0, 1, 2].map((i) => page.text('title', 'lblBestScore', i)),
+    assert.equal(page.text('frmTitle', 'Caption'), 'ことのは札 Ver1.00');
+    assert.deepEqual([0, 1, 2].map((i) => page.text('frmTitle', 'cmdLevel', i)), ['初級', '上級', 'おまけ']);
+    assert.deepEqual([0, 1, 2].map((i) => page.text('frmTitle', 'lblBestScore', i)),
         ['最高得点：10000', '最高得点：10000', '最高得点：10000']);
-    assert.equal(page.text('title', 'lblWorldScore', 0), '世界記録：110010');
+    assert.equal(page.text('frmTitle', 'lblWorldScore', 0), '世界記録：110010');
     assert.deepEqual([game.titleFilled(), game.gameInPlay()], [true, false]);
 
     // A score file handed in, byte for byte: the module's own is taken (this storage cannot
     // keep it, which is said); the same with a byte above 0x7F is refused as damaged.
     const own = new TextEncoder().encode(game.scoreFileBytes());
     game.offerScores(own);
-    page.closeBox({ over: 'title', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
+    page.closeBox({ over: 'frmTitle', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
     game.offerScores(new Uint8Array([...own, 0x0d, 0x0a].map((b, i) => (i === 0 ? 0xb1 : b))));
-    page.closeBox({ over: 'title', icon: 'warning', title: 'エラー', text: 'ハイスコアのデータが壊れています。ハイスコアを初期化します。' });
-    assert.equal(page.text('title', 'lblBestScore', 0), '最高得点：10000', 'nothing changed');
+    page.closeBox({ over: 'frmTitle', icon: 'warning', title: 'エラー', text: 'ハイスコアのデータが壊れています。ハイスコアを初期化します。' });
+    assert.equal(page.text('frmTitle', 'lblBestScore', 0), '最高得点：10000', 'nothing changed');
 
     for (let round = 0; round < 2; round++) {
         page.calls.length = 0;
-        game.pressed('title', 'cmdLevel', 0);
-        assert.deepEqual(page.calls, ['open game', 'close title']);
+        game.pressed('frmTitle', 'cmdLevel', 0);
+        assert.deepEqual(page.calls, ['open frmMain', 'close frmTitle']);
         assert.deepEqual([game.titleFilled(), game.gameInPlay()], [false, true]);
-        assert.equal(page.text('game', 'cmdPass'), 'パス');
+        assert.equal(page.text('frmMain', 'cmdPass'), 'パス');
 
         // The start message holds the rules: no question until it is closed.
         page.wait(50);
-        assert.equal(page.text('game', 'lblShutsudai'), '');
-        game.pressed('game', 'cmdKanji', 0);
-        page.closeBox({ over: 'game', icon: '', title: 'ゲームスタート', text: '初級ステージ開始！' });
-        assert.equal(page.text('game', 'lblShutsudai'), '1問目');
+        assert.equal(page.text('frmMain', 'lblShutsudai'), '');
+        game.pressed('frmMain', 'cmdKanji', 0);
+        page.closeBox({ over: 'frmMain', icon: '', title: 'ゲームスタート', text: '初級ステージ開始！' });
+        assert.equal(page.text('frmMain', 'lblShutsudai'), '1問目');
         assert.deepEqual([page.timers.get('TimerPass')?.ms, page.timers.get('BGM_Check')?.ms], [5000, 1000]);
 
         for (let q = 0; q < 30; q++) {
-            const right = Array.from({ length: 36 }, (_, i) => page.text('game', 'cmdKanji', i))
-                .indexOf(kanjiOf[page.text('game', 'lblYomi')]);
-            assert.ok(right >= 0, `the answer to ${page.text('game', 'lblYomi')} is on the board`);
-            game.pressed('game', 'cmdKanji', right);
+            const right = Array.from({ length: 36 }, (_, i) => page.text('frmMain', 'cmdKanji', i))
+                .indexOf(kanjiOf[page.text('frmMain', 'lblYomi')]);
+            assert.ok(right >= 0, `the answer to ${page.text('frmMain', 'lblYomi')} is on the board`);
+            game.pressed('frmMain', 'cmdKanji', right);
         }
         // A new best: the save is refused and said so, then the end message. While it is up
         // the gain's timer still clears the gain, as on the desktop.
@@ -145,33 +145,33 @@ async function startedGame() {
         assert.equal(page.box.text,
             best ? 'そこまで！得点= 110250\n最高得点更新！おめでとう！！' : 'そこまで！得点= 110250');
         assert.deepEqual(page.box.buttons, [{ answer: OK, caption: 'OK' }]);
-        assert.notEqual(page.text('game', 'lblBonus'), '');
+        assert.notEqual(page.text('frmMain', 'lblBonus'), '');
         page.wait(1000);
-        assert.equal(page.text('game', 'lblBonus'), '');
+        assert.equal(page.text('frmMain', 'lblBonus'), '');
         page.calls.length = 0;
         page.closeBox({ title: 'ゲームオーバー' });
 
         // The answer list comes over the game window, which stays until the list is closed.
-        assert.deepEqual(page.calls, ['open answers']);
-        assert.equal(page.text('answers', 'cmdTitle'), 'タイトルへ');
+        assert.deepEqual(page.calls, ['open frmAnswer']);
+        assert.equal(page.text('frmAnswer', 'cmdTitle'), 'タイトルへ');
         page.wait(50);
-        const list = page.text('answers', 'txtAnswer');
+        const list = page.text('frmAnswer', 'txtAnswer');
         const lines = list.split('\n');
         assert.equal(lines[0], '＜問題と正解＞');
         assert.ok(!list.includes('\r'), 'the list has LF line breaks');
         assert.equal(lines.filter((line) => /^Q\d+ /.test(line)).length, 30);
         assert.match(lines[2], /^Q1 \S+ ・・・ \S+$/);
         page.calls.length = 0;
-        game.pressed('answers', 'cmdTitle', 0);
-        assert.deepEqual(page.calls, ['close answers', 'close game', 'open title']);
+        game.pressed('frmAnswer', 'cmdTitle', 0);
+        assert.deepEqual(page.calls, ['close frmAnswer', 'close frmMain', 'open frmTitle']);
         page.wait(50);
-        assert.equal(page.text('title', 'lblBestScore', 0), '最高得点：110250');
+        assert.equal(page.text('frmTitle', 'lblBestScore', 0), '最高得点：110250');
         assert.deepEqual([...page.timers.keys()], [], 'nothing ticks at the title');
 
         // Events of a closed game window reach no rules.
         page.calls.length = 0;
         for (const timer of ['TimerPass', 'BGM_Check', 'TimerBonus']) game.timerFired(TIMER.indexOf(timer));
-        game.pressed('game', 'cmdKanji', 0);
+        game.pressed('frmMain', 'cmdKanji', 0);
         game.pressed('nowhere', 'cmdKanji', 0);
         game.boxClosed(OK);
         assert.equal(page.box, null);

@@ -4,13 +4,14 @@
 // on the smallest phone upright with its browser's bars (320 × 460) and across (568 × 320), in
 // a frame of that size (OUT/ENGINE-WIDTHxHEIGHT-VIEW.png), as far down as the page scrolls to
 // show the view's last control; prints each file, and any error the page
-// wrote to the console.
+// wrote to the console. With KF_SHOTS_VIEWPORTS=all, the framed views are taken on every
+// viewport of the layout's table (lib/frame.js), to hold one page's layout to another's.
 //   node screenshots.js SITE OUT [ENGINE,...]
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { engines, launch } from './lib/engines.js';
 import { answerListFor, answerListText, messageBox, playStage, pressOk, titleShown } from './lib/player.js';
-import { framedSite, press, showing, sizeFrame, until } from './lib/frame.js';
+import { framedSite, press, showing, sizeFrame, until, viewports } from './lib/frame.js';
 import { serve, stageTables } from './lib/site.js';
 
 const [site, out, only] = process.argv.slice(2);
@@ -49,7 +50,7 @@ try {
         }
     }
     for (const engine of (only ?? engines.join(',')).split(',')) {
-        for (const viewport of [[320, 460], [568, 320]]) {
+        for (const viewport of process.env.KF_SHOTS_VIEWPORTS === 'all' ? viewports : [[320, 460], [568, 320]]) {
             const framed = await framedSite(site);
             const s = await launch(engine, { viewport: { width: 1300, height: 860, scale: 1 } });
             const shot = async (view, last) => {

@@ -81,7 +81,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     }
     // Return on a window's button does nothing on the desktop (only Space presses it), and
     // neither does it here.
-    for (const name of ['title', 'game']) {
+    for (const name of ['frmTitle', 'frmMain']) {
         windows.get(name).addEventListener('keydown', (event) => {
             if (event.key === 'Enter') event.preventDefault();
         });
@@ -162,6 +162,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
                 element.className = className;
                 element.dataset.control = control;
                 element.dataset.index = index;
+                element.id = control + index; // where the layout places it
                 element.style.setProperty('--row', index);
                 return element;
             };
@@ -173,7 +174,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             }
             $('title-credit').before(...rows);
             const board = [];
-            for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, ''));
+            for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, 'at'));
             $('board').append(...board);
             for (const [name, window] of windows) for (const c of controlsOf(name)) enlist(name, c);
             chooseLayout();
