@@ -1,18 +1,21 @@
 #pragma once
 // The whole program, the same for every front end: the start-up, the splash, the title, each
 // game with its start message, questions, end message and answer list, the exit question and
-// the ends of the program. A front end hands it every event (a button pressed, a timer fired,
-// a box closed, a window's close asked for, the system asking the program to end) and carries
-// out what it asks through ProgramView. Nothing here waits for the player: a box is a step the
-// program stands at until the front end says it was closed. An event that comes out of turn
-// (a press while a box is up, of a control the program has disabled or hidden or of an index
-// the control lacks, a tick of a timer that was stopped, anything after the end) is ignored,
-// so no front end needs a guard of its own.
+// the ends of the program. A front end hands it every event (a button pressed, a timer fired, a
+// box closed, a window's close asked for, the system asking the program to end, a score file
+// handed in) and carries out what it asks through ProgramView. Nothing here waits for the
+// player: a box is a step the program stands at until the front end says it was closed, so no
+// front end runs a nested event loop or suspends itself, and the windows' timers tick on under
+// it as they do under a modal box (the gain clears under the end message). An event that comes
+// out of turn (a press while a box is up, of a control the program has disabled or hidden or of
+// an index the control lacks, a tick of a timer that was stopped, anything after the end) is
+// ignored, so no front end needs a guard of its own.
 //
 // The program is a small machine of explicit states (which windows are open, which timers
 // run, which box is up and what comes once it is closed), not coroutines: the game is driven
 // by clicks and four timers at any moment, its only runs of steps are short, and states can be
-// read in a test and compiled by every toolchain the program is built with.
+// read in a test and compiled by every toolchain the program is built with (emscripten 3.1.6's
+// clang 14 has no <coroutine>).
 
 #include "GameRules.h"
 #include "GameState.h"

@@ -1,7 +1,9 @@
 #pragma once
-// Every fixed text the windows and boxes show, the same in every front end. The texts made as
-// the program goes (scores, question numbers, the answer list) are built from these and from
-// the stage tables.
+// The fixed texts of the windows and of the game's messages, the same in every front end. The
+// other fixed texts stand beside what they belong to: the stages' names (GameState.h), the
+// score file's warnings (HighScores.h), the answer list's pieces (AnswerList.h); ShownTexts()
+// (Program.h) lists them all. The texts made as the program goes (scores, question numbers,
+// the answer list) are built from these and from the stage tables.
 
 // A window's caption when it loads, until it fills itself; and once filled.
 inline constexpr const char* kLoadedCaption = "Form1";

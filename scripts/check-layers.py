@@ -4,7 +4,13 @@ written.
 
 The table (the first under "## Layers" in DESIGN.md) names, row by row, a layer's folders, its
 targets, the folders of other layers it may use and what it may include from outside the tree.
-This check reads it and refuses:
+The columns folder, targets and may use hold `quoted` items, each maybe followed by a (note)
+and a folder maybe a link to itself ([`core/`](core/)); "holds" is for people. A folder ends in
+/; a folder a layer may use is another layer's folder, or a folder inside it, which lets the
+layer see those headers only. The last column names the libraries of LIBRARIES below, each
+maybe kept to the files named for one system ("POSIX in `_posix` files"); "—" there says that
+the folder holds no C or C++, "any" and "every layer" that it is named and not checked further
+(the tests, fuzz checks and benchmarks). This check reads it and refuses:
 
 - a C or C++ source in a folder that no row names, or in a row that holds none;
 - an #include that reaches a file of a layer the including layer may not use. A target that
@@ -22,8 +28,6 @@ This check reads it and refuses:
 
     scripts/check-layers.py [--build BUILD-DIR [--cmake CMAKE]] [SOURCE-DIR]
     scripts/check-layers.py --self-test        plants each fault in a copy of the tree
-
-The tests, fuzz checks and benchmarks ("every layer") are named, and not checked further.
 """
 import argparse
 import json
@@ -41,6 +45,7 @@ TABLE_HEADING = "## Layers"
 TABLE = f"{TABLE_FILE}'s table of layers"
 COLUMNS = ("folder", "targets", "holds", "may use", "may include from outside the tree")
 SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc"}
+LINK = re.compile(r"\[([^\]]*)\]\(([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 # The headers of the C++20 standard library, the C library's in their C++ form only: <cstdint>
@@ -160,9 +165,18 @@ def cells(line):
     return [cell.strip() for cell in re.split(r"(?<!\\)\|", line.strip())[1:-1]]
 
 
+def unlinked(cell, where, column):
+    """The cell with each link [`x/`](x/) as its text; a link points where its text names."""
+    def text(match):
+        if match[1].strip("`") != match[2]:
+            raise TableError(f"{where}: {column}: {match[0]} names one place and links another")
+        return match[1]
+    return LINK.sub(text, cell)
+
+
 def quoted(cell, where, column):
-    """The `quoted` items of a cell, less any (note); the rest must be commas or "and"."""
-    bare = re.sub(r"\([^()]*\)", "", cell)
+    """The `quoted` items of a cell, less any (note) and links; the rest must be commas or "and"."""
+    bare = re.sub(r"\([^()]*\)", "", unlinked(cell, where, column))
     items = re.findall(r"`([^`]+)`", bare)
     if re.sub(r"`[^`]+`|,|\band\b|\s", "", bare):
         raise TableError(f"{where}: {column}: only `quoted` items and (notes): {cell!r}")
@@ -449,10 +463,14 @@ def edit_row(text, folder, old, new):
     """The table's text with `old` replaced by `new` in the row of `folder`."""
     lines = text.splitlines(keepends=True)
     for number, line in enumerate(lines):
-        if line.startswith(f"| `{folder}` |"):
+        if line.startswith((f"| `{folder}` |", f"| {linked(folder)} |")):
             lines[number] = line.replace(old, new, 1)
             return "".join(lines)
     return text
+
+
+def linked(folder):
+    return f"[`{folder}`]({folder})"
 
 
 def self_test():
@@ -571,7 +589,9 @@ def self_test():
              edit_row(original, "core/", "the C++ standard library |", "the C++ standard library, Boost |"),
              "Boost"),
             ("a front end named twice",
-             original.replace("| `web/` |", "| `desktop/` |", 1), "`desktop/` is named"),
+             edit_row(original, "web/", linked("web/"), linked("desktop/")), "`desktop/` is named"),
+            ("a folder linked to another", edit_row(original, "media/", "(media/)", "(wiring/)"),
+             "names one place and links another"),
             ("a target named twice",
              edit_row(original, "media/", "`kf_mfunction`", "`kf_core`"), "`kf_core` is named"),
             ("prose among the folders a layer may use",

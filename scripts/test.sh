@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine and runs every check and test headless, in stages, the quickest
-# first, so that a fault in core shows within the first minutes: the formatting; core's and the
-# platform's unit tests; the whole test build (warnings as errors, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and every test in it; a short run of each fuzz target; the Debian
-# package; the web edition (its unit tests under node, built twice from two folders: the same
-# bytes) and whole games in Chromium, Firefox ESR and WebKitGTK; the Windows zip and installer,
-# their tests and the zipped game under wine. Stops at the first stage that fails, and ends
-# with the time each stage took (TESTING.md, "The test command").
+# first; stops at the first stage that fails, and ends with the time each stage took. What each
+# stage runs and how long it takes: TESTING.md, "The test command".
 source "$(dirname "$0")/lib.sh"
 
 # ---- each stage's time, printed at the end (after a failure too), so that the figures in
@@ -54,6 +49,9 @@ set_up --windows --web
 stage "format"
 find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
     | xargs clang-format --dry-run --Werror
+# Every file and path the docs name is there; and the check refuses what it is there for.
+python3 scripts/check-docs.py
+python3 scripts/check-docs.py --self-test
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
 # declares; the other builds use Ninja. Core's and the platform's tests (ctest label "unit")

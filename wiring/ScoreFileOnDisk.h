@@ -12,9 +12,8 @@ namespace app {
 // The best scores kept in `file`, saved with ReplaceDurably. When `playerFolder` is set, the
 // folder is the player's own data folder and is made (private to the player, with any missing
 // parents) when a save first needs it; otherwise it is installed with the program and never
-// made by it. A score file that is a link stays one: the save replaces the file it leads to,
-// or makes it where it is missing; where the folder it points into is not there, the link is
-// left as it is and the save fails.
+// made by it. What a save promises (links, permissions, turns, a whole file) is
+// ReplaceDurably's.
 // An empty `file` is nowhere: nothing is read, and every save fails.
 ScoreFile ScoreFileOnDisk(
     std::filesystem::path file, bool playerFolder = false, platform::SaveHooks hooks = {});
