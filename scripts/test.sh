@@ -51,9 +51,9 @@ run_ctest() {
 stage "set-up"
 set_up --windows --web
 
-stage "format"
-find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
-    | xargs clang-format --dry-run --Werror
+# The field's checkers: clang-format, shellcheck and ESLint.
+stage "checkers"
+bash scripts/checkers.sh
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
 # declares; the other builds use Ninja. Core's and the platform's tests (ctest label "unit")

@@ -54,7 +54,7 @@ cp "$(gcc_dll libstdc++-6.dll)" "$(gcc_dll libgcc_s_seh-1.dll)" "$(gcc_dll libwi
     "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 cp LICENSE "$stage/licenses/kotonohafuda.txt"
 cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/mingw-w64-gcc.txt"
