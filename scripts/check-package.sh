@@ -29,6 +29,10 @@ set_up
 set +e
 top=$(pwd)
 
+# One media generator for every build below.
+KF_HOST_MEDIAGEN=$(bash scripts/mediagen.sh) || exit 1
+export KF_HOST_MEDIAGEN
+
 quick=false
 [ "${1:-}" = --quick ] && quick=true
 
@@ -302,7 +306,7 @@ umount "$root/proc"
 
 # ---- the portable folder ----
 cmake -S . -B "$work/portable" -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
-    >"$work/portable.log" 2>&1 && cmake --build "$work/portable" -j "$(nproc)" >>"$work/portable.log" 2>&1
+    -DKF_HOST_MEDIAGEN="$KF_HOST_MEDIAGEN" >"$work/portable.log" 2>&1 && cmake --build "$work/portable" -j "$(nproc)" >>"$work/portable.log" 2>&1
 check "the portable build succeeds" test $? -eq 0 || tail -n 20 "$work/portable.log"
 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
     bash tests/install/check_install.sh "$work/portable" kotonohafuda >"$work/portable-check.log" 2>&1

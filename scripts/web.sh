@@ -45,10 +45,9 @@ jobs=$(nproc)
 
 {
     # The media generator runs on this machine.
-    cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
-        >/dev/null
-    cmake --build build/web/host --target kf_mediagen --parallel "$jobs"
-    mediagen=$root/build/web/host/tools/mediagen/kf_mediagen
+    mediagen=$(bash scripts/mediagen.sh)
+    # The build from a copy of the tree below runs the same one.
+    export KF_HOST_MEDIAGEN=$mediagen
 
     # The game's module; its tests only when they are run.
     tests=OFF

@@ -16,7 +16,7 @@ namespace app {
 // or makes it where it is missing; where the folder it points into is not there, the link is
 // left as it is and the save fails.
 // An empty `file` is nowhere: nothing is read, and every save fails.
-ScoreFile ScoreFileOnDisk(
-    std::filesystem::path file, bool playerFolder = false, platform::SaveHooks hooks = {});
+ScoreFile ScoreFileOnDisk(const std::filesystem::path& file, bool playerFolder = false,
+    const platform::SaveHooks& hooks = {});
 
 } // namespace app
