@@ -39,7 +39,7 @@ export default [
         // The page's first script, classic and in the oldest syntax on purpose: it must run
         // where the modules never will, to say why the game cannot.
         files: ["web/site/js/check.js"],
-        // Typed arrays came before that syntax's successor, in every browser with WebAssembly.
+        // Every browser that has WebAssembly has typed arrays, whatever syntax it reads.
         languageOptions: { ecmaVersion: 5, sourceType: "script", globals: { Uint8Array: "readonly" } },
         rules: { "no-var": "off" },
     },
