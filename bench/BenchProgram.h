@@ -6,8 +6,8 @@
 // the answer list with "タイトルへ" once it is filled in.
 
 #include "AppDir.h"
-#include "Context.h"
 #include "Desktop.h"
+#include "M_Function.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "ScoreFileOnDisk.h"
@@ -44,16 +44,19 @@ public:
 
     platform::WinmmStandIn sound;
     SeededRandom rnd { 20260101 };
-    Context context {
-        .rnd = rnd,
-        .tickCount = &platform::GetTickCount,
-        .clockSeed = [] { return 20260101U; },
-        .media = M_Function(platform::ExecutableDirectory(), sound),
-        .scoreFile = app::ScoreFileOnDisk(ScoreFilePath()),
-        .anotherInstanceRunning = [] { return false; },
-        .terminate = [] { std::_Exit(1); },
+    M_Function media { platform::ExecutableDirectory(), sound };
+    const ScoreFile scoreFile = app::ScoreFileOnDisk(ScoreFilePath());
+    ui::Desktop desktop {
+        {
+            .rnd = rnd,
+            .tickCount = &platform::GetTickCount,
+            .clockSeed = [] { return 20260101U; },
+            .anotherInstanceRunning = [] { return false; },
+            .media = media,
+            .scoreFile = scoreFile,
+        },
+        [] { std::_Exit(1); },
     };
-    ui::Desktop desktop { context };
     Program& program = desktop.program;
 
 private:

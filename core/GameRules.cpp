@@ -61,6 +61,11 @@ bool GameRules::GameOver() const
     return questionShown_ && state_.QuestionNo >= kQuestionsPerGame;
 }
 
+bool GameRules::Asking() const
+{
+    return questionShown_ && !GameOver();
+}
+
 std::string GameRules::StartStage()
 {
     view_.SetVisible(Window::Game, false);
@@ -106,15 +111,14 @@ void GameRules::ShowQuestion()
     view_.StartTimer(Timer::TimerPass, kPassWindowMs);
 }
 
-void GameRules::AnswerClicked(int index)
+Outcome GameRules::AnswerClicked(int index)
 {
-    if (!questionShown_ || GameOver())
-        return;
+    if (!Asking())
+        return Outcome::NotAsked;
     if (index != words_.QuestionOrder[At(state_.QuestionNo)]) {
         media_.PlaySoundFile(media_.GetAppPath() + kWrongSound, 1);
         state_.Combo = 1;
-        NextQuestion();
-        return;
+        return NextQuestion();
     }
 
     media_.PlaySoundFile(media_.GetAppPath() + kCorrectSound, 1);
@@ -134,15 +138,15 @@ void GameRules::AnswerClicked(int index)
     SetText(Control::lblScore, std::to_string(state_.Score));
     SetText(Control::lblBonus, Joined(kGainPrefix, gain));
     view_.StartTimer(Timer::TimerBonus, kBonusShownMs);
-    NextQuestion();
+    return NextQuestion();
 }
 
-void GameRules::PassClicked()
+Outcome GameRules::PassClicked()
 {
-    if (!questionShown_ || GameOver())
-        return;
+    if (!Asking())
+        return Outcome::NotAsked;
     media_.PlaySoundFile(media_.GetAppPath() + kWrongSound, 1);
-    NextQuestion();
+    return NextQuestion();
 }
 
 void GameRules::PassWindowClosed()
@@ -162,16 +166,17 @@ void GameRules::CheckMusic()
     media_.CheckMidiLoop();
 }
 
-void GameRules::NextQuestion()
+Outcome GameRules::NextQuestion()
 {
     view_.StopTimer(Timer::TimerPass);
     ++state_.QuestionNo;
     if (!GameOver()) {
         ShowQuestion();
-        return;
+        return Outcome::NextQuestion;
     }
     media_.PlayMidi("");
     view_.StopTimer(Timer::BGM_Check);
+    return NewBestFlag ? Outcome::GameOverWithNewBest : Outcome::GameOver;
 }
 
 std::string GameRules::EndMessage() const

@@ -29,6 +29,14 @@ inline constexpr int kMusicCheckMs = 1000;
 // Base points for an answer time in tenths of a second, times the combo multiplier.
 std::int32_t AnswerGain(std::int32_t elapsedTenths, std::int16_t combo);
 
+// What a press of the board or of the pass button came to.
+enum class Outcome {
+    NotAsked, // no question stands: before the first or after the last; nothing happened
+    NextQuestion, // the next question is asked
+    GameOver, // that was the last question: the music is stopped
+    GameOverWithNewBest, // the same, and the game set a new best score, which is to be saved
+};
+
 class GameRules {
 public:
     using TickCount = std::function<std::uint32_t()>; // milliseconds, wrapping at 2^32
@@ -42,8 +50,8 @@ public:
     // Once the start message has been closed: the music, its check and the first question.
     void Begin();
     void ShowQuestion();
-    void AnswerClicked(int index); // a click on board button `index`
-    void PassClicked();
+    Outcome AnswerClicked(int index); // a click on board button `index`
+    Outcome PassClicked();
     void PassWindowClosed(); // the pass timer ran out
     void ClearBonus(); // the bonus timer ran out
     void CheckMusic(); // the music check timer ticked
@@ -59,7 +67,8 @@ public:
     bool NewBestFlag = false;
 
 private:
-    void NextQuestion(); // the next question, or the end of play after the 30th
+    bool Asking() const; // a question stands on the board
+    Outcome NextQuestion(); // the next question, or the end of play after the 30th
     void SetText(Control control, const std::string& text);
 
     GameState& state_;

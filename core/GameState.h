@@ -28,13 +28,13 @@ namespace modProg {
 // What the start of the program needs from its surroundings.
 struct EntryEnvironment {
     std::function<bool()> anotherInstanceRunning;
-    std::function<void()> terminate; // ends the process at once; does not return
     RandomSource& rnd; // the generator the deals draw from
     std::uint64_t randomSeed = 0; // taken from the clock by the program
 };
 
-// The start-up actions, in order: end at once if another copy runs, seed the random
-// generator, set the stage names and the record scores.
-void EntryActions(GameState& state, const EntryEnvironment& env);
+// The start-up actions, in order: stop at once if another copy runs, seed the random
+// generator, set the stage names and the record scores. False when another copy runs: this
+// one does nothing more and ends.
+[[nodiscard]] bool EntryActions(GameState& state, const EntryEnvironment& env);
 
 } // namespace modProg

@@ -14,7 +14,8 @@ std::int32_t Mask(std::int32_t value)
         static_cast<std::uint32_t>(value) ^ static_cast<std::uint32_t>(ScoreMask));
 }
 
-// Sum in 32 bits with wrap-around, as the file's writer forms it.
+// The three scores' sum wrapped to 32 bits, by writer and reader alike: bests raised in play
+// from a file whose sum was near the limit still make a file that reads back.
 std::int32_t CheckSum(const Scores& s)
 {
     std::uint32_t sum = 0;
@@ -77,36 +78,43 @@ std::optional<Scores> ParseScoreFile(std::string_view bytes)
         bytes.remove_prefix(eol == std::string_view::npos ? bytes.size() : eol + 1);
     }
     const Scores scores { values[0], values[1], values[2] };
-    const std::int64_t trueSum = std::int64_t { scores[0] } + scores[1] + scores[2];
-    if (trueSum != CheckSum(scores) || values[3] != CheckSum(scores))
+    if (values[3] != CheckSum(scores))
         return std::nullopt;
     return scores;
 }
 
-void LoadHighScores(GameState& state, const ScoreFile& file, const WarningBox& warn)
+bool HoldsABest(const Scores& scores)
+{
+    for (std::int32_t score : scores)
+        if (score != kDefaultBestScore)
+            return true;
+    return false;
+}
+
+ScoreWarning LoadHighScores(GameState& state, const ScoreFile& file)
 {
     file.clearLeftover();
     const ScoreFileContents contents = file.read(kMaxBytesRead);
     if (contents.found == ScoreFileContents::Found::Missing) {
         SetDefaults(state);
-        SaveHighScores(state, file, warn);
-        return;
+        return SaveHighScores(state, file);
     }
     const auto scores = contents.found == ScoreFileContents::Found::Bytes
         ? ParseScoreFile(contents.bytes)
         : std::nullopt;
     if (scores) {
         state.BestScore = *scores;
-        return;
+        return std::nullopt;
     }
-    warn(kScoreDamagedText, kScoreErrorTitle);
     SetDefaults(state);
+    return kScoreDamagedText;
 }
 
-bool SaveHighScores(const GameState& state, const ScoreFile& file, const WarningBox& warn)
+ScoreWarning SaveHighScores(const GameState& state, const ScoreFile& file)
 {
-    if (file.replace(FormatScoreFile(state.BestScore)))
-        return true;
-    warn(kScoreNotSavedText, kScoreErrorTitle);
-    return false;
+    if (!file.replace(FormatScoreFile(state.BestScore)))
+        return kScoreNotSavedText;
+    if (file.bestKept && HoldsABest(state.BestScore))
+        file.bestKept();
+    return std::nullopt;
 }

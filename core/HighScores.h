@@ -1,7 +1,8 @@
 #pragma once
 // The best-score file: four lines of signed decimal integers, each ended by CR LF and
 // combined by exclusive-or with ScoreMask. Lines 1 to 3 hold the best score of each stage,
-// line 4 a check value, their 32-bit sum.
+// line 4 a check value, their sum wrapped to 32 bits, so that every three scores the program
+// can hold make a file it reads back.
 
 #include <array>
 #include <cstddef>
@@ -27,9 +28,9 @@ inline constexpr const char* kScoreErrorTitle = "エラー";
 
 using Scores = std::array<std::int32_t, kStageCount>;
 
-// Tells the player a warning: the program shows it in a box with a warning icon and OK, and
-// goes on once it has been closed.
-using WarningBox = std::function<void(const std::string& text, const std::string& title)>;
+// What a load or a save has to tell the player: the text of a warning box, titled
+// kScoreErrorTitle, that the program shows and waits at; or nothing.
+using ScoreWarning = std::optional<std::string>;
 
 // What the file holds when it is read.
 struct ScoreFileContents {
@@ -48,6 +49,9 @@ struct ScoreFile {
     std::function<bool(const std::string& bytes)> replace;
     // Clears away what a save cut off by a kill left behind, and nothing else.
     std::function<void()> clearLeftover;
+    // Told after a save that put a best of the player's own in place (the page then asks the
+    // browser to keep its storage); may be empty.
+    std::function<void()> bestKept = {};
 };
 
 // The exact bytes of a score file holding these scores.
@@ -55,11 +59,14 @@ std::string FormatScoreFile(const Scores& scores);
 // The scores of a well-formed file whose check value agrees, or nothing.
 std::optional<Scores> ParseScoreFile(std::string_view bytes);
 
+// Whether any stage holds a best other than the default: a best of the player's own.
+bool HoldsABest(const Scores& scores);
+
 // Reads the file into state.BestScore. A missing file gives 10000 for every stage and is
-// created at once; a damaged or unreadable one gives the same defaults after the warning, and
-// is left as it is. What a save that was cut off left behind is cleared away.
-void LoadHighScores(GameState& state, const ScoreFile& file, const WarningBox& warn);
+// created at once; a damaged or unreadable one gives the same defaults, says so, and is left
+// as it is. What a save that was cut off left behind is cleared away.
+[[nodiscard]] ScoreWarning LoadHighScores(GameState& state, const ScoreFile& file);
 
 // Replaces the file with the current best scores in one step: either the old or the new file
-// is kept, whatever happens. On failure the player is warned and false is returned.
-bool SaveHighScores(const GameState& state, const ScoreFile& file, const WarningBox& warn);
+// is kept, whatever happens. Says so when the new file could not be put in place.
+[[nodiscard]] ScoreWarning SaveHighScores(const GameState& state, const ScoreFile& file);

@@ -5,8 +5,9 @@
 // a box closed, a window's close asked for, the system asking the program to end) and carries
 // out what it asks through ProgramView. Nothing here waits for the player: a box is a step the
 // program stands at until the front end says it was closed. An event that comes out of turn
-// (a press while a box is up, a tick of a timer that was stopped, anything after the end) is
-// ignored, so no front end needs a guard of its own.
+// (a press while a box is up, of a control the program has disabled or hidden or of an index
+// the control lacks, a tick of a timer that was stopped, anything after the end) is ignored,
+// so no front end needs a guard of its own.
 //
 // The program is a small machine of explicit states (which windows are open, which timers
 // run, which box is up and what comes once it is closed), not coroutines: the game is driven
@@ -51,6 +52,14 @@ struct Outside {
     const ScoreFile& scoreFile;
 };
 
+// Why the program ended.
+enum class Ending {
+    NotEnded,
+    AnotherCopy, // another copy of the program runs: this one ended before showing anything
+    Player, // the player closed a window and answered Yes to the exit question
+    System, // the system asked the program to end
+};
+
 class Program {
 public:
     Program(ProgramView& view, Outside outside);
@@ -68,6 +77,11 @@ public:
     // The system asks the program to end (CloseBySession, CloseByTaskManager): at once, with
     // the music stopped, without a question.
     void EndAsked(CloseReason reason);
+    // The player hands in a score file (the page's way to carry the best scores between
+    // browsers, devices and the desktop's score file): taken at the title only. A file that
+    // reads as the program's own replaces the best scores, is saved and shows at once; any
+    // other is refused with the damaged file's warning, and nothing changes.
+    void ScoresOffered(const std::string& bytes);
 
     // What the program stands at.
     const GameState& State() const { return state_; }
@@ -76,41 +90,63 @@ public:
     const GameRules* Game() const { return game_.get(); }
     bool IsOpen(Window window) const;
     bool IsRunning(Timer timer) const;
-    bool BoxShown() const { return after_.has_value(); }
-    bool Ended() const { return ended_; }
+    bool BoxShown() const { return box_.has_value(); }
+    bool Ended() const { return ending_ != Ending::NotEnded; }
+    Ending HowEnded() const { return ending_; }
+    // A game window is open and its game not yet over with the answer list shown: leaving now
+    // loses the game.
+    bool GameInPlay() const;
+    // The title window is open and has been filled with the stages and their scores.
+    bool TitleFilled() const;
+    // The bytes of a score file holding the best scores as the program keeps them.
+    std::string ScoreFileBytes() const;
 
 private:
-    // What comes once the box on screen is closed.
-    enum class Then { HandOver, BeginGame, EndMessage, AnswerList, ExitQuestion };
+    // The box that is up: the program stands at it until the front end says it was closed.
+    enum class BoxUp {
+        LoadWarning, // over the splash: the score file was damaged, or could not be made
+        StartMessage,
+        SaveWarning, // over the game: the new best could not be saved
+        EndMessage,
+        ExitQuestion,
+        OfferWarning, // over the title: a score file handed in was refused, or not saved
+    };
 
-    // The view, with the windows and timers the program has open kept track of.
+    // The view, with what the program has on screen kept track of.
     class Screen;
 
-    void Open(Window window);
-    void Close(Window window);
-    void ShowBox(Box box, Then then);
-    void Warn(Window over, const std::string& text, const std::string& title, Then then);
+    // The steps, in the order the game runs (Program.cpp).
+    void LoadScores();
     void HandOver();
+    void OpenTitle();
     void FillTitle();
+    void ChooseStage(int stage);
+    void OpenGame();
     void StartGame();
-    void EndOfGame();
+    void Answered(Outcome outcome);
+    void SaveNewBest();
     void ShowEndMessage();
+    void OpenAnswers();
     void FillAnswers();
     void BackToTitle();
     void AskBeforeClosing(Window window);
-    void End();
+    void StopMusicAndEnd(Ending ending);
+
+    bool Takes(const Place& button) const;
+    void ShowBox(const Box& box, BoxUp up);
+    void Warn(Window over, const std::string& text, BoxUp up);
+    void End(Ending ending);
 
     std::unique_ptr<Screen> screen_;
     Outside outside_;
     GameState state_;
     WordList words_;
     std::unique_ptr<GameRules> game_; // fresh for each game window
-    std::optional<Then> after_; // a box is up, and this comes once it is closed
-    Window askedFrom_ = Window::Title; // the window the exit question was asked for
-    std::optional<std::string> warning_; // what a load or a save had to tell the player
+    std::optional<BoxUp> box_;
+    bool titleFilled_ = false;
     bool gameWaits_ = false; // the game window's fill came while a box was up
     bool started_ = false;
-    bool ended_ = false;
+    Ending ending_ = Ending::NotEnded;
 };
 
 // The texts the program shows break lines with CR LF; a front end's boxes and text boxes take

@@ -10,17 +10,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace ui {
 
-Desktop::Desktop(Context& context)
-    : program(*this,
-        { .rnd = context.rnd,
-            .tickCount = context.tickCount,
-            .clockSeed = context.clockSeed,
-            .anotherInstanceRunning = context.anotherInstanceRunning,
-            .media = context.media,
-            .scoreFile = context.scoreFile })
-    , context_(context)
+Desktop::Desktop(Outside outside, std::function<void()> terminate)
+    : program(*this, std::move(outside))
+    , terminate_(std::move(terminate))
 { }
 
 Desktop::~Desktop() = default;
@@ -123,7 +119,7 @@ void Desktop::ShowBox(const Box& box)
 
 void Desktop::End()
 {
-    context_.terminate();
+    terminate_();
 }
 
 QWidget* Desktop::WindowOf(Window window) const

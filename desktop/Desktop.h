@@ -2,10 +2,11 @@
 // The desktop's front end: core's program shown in Qt windows. Each window the program opens is
 // a fresh one; every click, tick, closed box and close request goes back to the program.
 
-#include "Context.h"
 #include "Program.h"
 
 #include <QPointer>
+
+#include <functional>
 
 class QMessageBox;
 class QTimer;
@@ -19,7 +20,9 @@ namespace ui {
 
 class Desktop final : public ProgramView {
 public:
-    explicit Desktop(Context& context);
+    // The program over what main (or a test) gathered from outside; `terminate` ends the
+    // process at once when the program ends.
+    Desktop(Outside outside, std::function<void()> terminate);
     ~Desktop() override;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -41,7 +44,7 @@ private:
     QWidget* ControlAt(const Place& place) const;
     QTimer* TimerOf(Timer timer) const;
 
-    Context& context_;
+    std::function<void()> terminate_;
     QPointer<frmInit> splash_;
     QPointer<frmTitle> title_;
     QPointer<frmMain> game_;

@@ -4,10 +4,10 @@
 // installer looks for.
 
 #include "AppDir.h"
-#include "Context.h"
 #include "Desktop.h"
 #include "Folders.h"
 #include "InstanceLock.h"
+#include "M_Function.h"
 #include "ProgramEnd.h"
 #include "Random.h"
 #include "RunningMark.h"
@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QIcon>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -39,21 +38,19 @@ int main(int argc, char* argv[])
     platform::InstanceLock lock(folders.lockTarget);
     const std::unique_ptr<platform::SoundServices> sound = platform::SystemSoundServices();
     SeededRandom rnd;
-    Context context {
-        .rnd = rnd,
-        .tickCount = &platform::GetTickCount,
-        .clockSeed =
-            [] {
-                return static_cast<std::uint64_t>(
-                    std::chrono::system_clock::now().time_since_epoch().count());
-            },
-        .media = M_Function(folders.mediaFolder, *sound),
-        .scoreFile = app::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder),
-        .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
+    M_Function media(folders.mediaFolder, *sound);
+    const ScoreFile scoreFile = app::ScoreFileOnDisk(folders.scoreFile, folders.playerFolder);
+    ui::Desktop desktop(
+        {
+            .rnd = rnd,
+            .tickCount = &platform::GetTickCount,
+            .clockSeed = &platform::ClockSeed,
+            .anotherInstanceRunning = [&lock] { return lock.AnotherInstanceRunning(); },
+            .media = media,
+            .scoreFile = scoreFile,
+        },
         // At once: no further handler runs, nothing is saved, no destructor waits on anything.
-        .terminate = [] { std::_Exit(0); },
-    };
-    ui::Desktop desktop(context);
+        [] { std::_Exit(0); });
     ui::SystemClose systemClose(desktop.program);
     desktop.program.Start();
     return QApplication::exec();

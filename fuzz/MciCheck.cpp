@@ -1,7 +1,9 @@
 #include "MciCheck.h"
 
 #include "MciCommand.h"
+#include "MciDevice.h"
 #include "MidiFile.h"
+#include "PageSound.h"
 #include "Sequencer.h"
 #include "SoundBytes.h"
 #include "WinmmStandIn.h"
@@ -10,10 +12,12 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace fuzz_checks {
@@ -232,17 +236,139 @@ std::string CheckQuoting(std::string_view line, std::set<std::string, std::less<
     return failure;
 }
 
+// The stand-in's music output: every tune started must have passed the MIDI check.
 class CheckedOutput final : public MusicOutput {
 public:
     void Start(std::uint64_t, SharedBytes midi) override
     {
         if (!midi || !InspectMidi(*midi))
             unchecked = true;
+        started = std::move(midi);
     }
     void Halt() override { }
     Report ReportFor(std::uint64_t) const override { return {}; }
 
     bool unchecked = false;
+    SharedBytes started; // the tune last started
+};
+
+constexpr std::uint64_t kPageTuneMs = 1000;
+
+// The page's engine, silent: each tune plays for a second on the checker's clock from its
+// start. A tune may only be started while the engine holds one.
+class ClockedEngine final : public PageAudio {
+public:
+    explicit ClockedEngine(const std::atomic<std::uint64_t>& now)
+        : now_(now)
+    { }
+    bool PlayEffect(const std::string&, bool) override { return false; }
+    void StopEffect() override { }
+    bool OpenMusic(const std::string& url) override
+    {
+        held_ = true;
+        heldUrl = url;
+        playing_ = false;
+        return true;
+    }
+    void PlayMusicFromStart() override
+    {
+        if (!held_)
+            unheld = true;
+        playing_ = true;
+        startedAt_ = now_.load();
+    }
+    void StopMusic() override { playing_ = false; }
+    void CloseMusic() override
+    {
+        held_ = false;
+        playing_ = false;
+    }
+    bool MusicPlaying() override { return playing_ && now_.load() - startedAt_ < kPageTuneMs; }
+
+    bool unheld = false; // a tune was started with none held
+    std::string heldUrl; // of the tune last held
+
+private:
+    const std::atomic<std::uint64_t>& now_;
+    bool held_ = false;
+    bool playing_ = false;
+    std::uint64_t startedAt_ = 0;
+};
+
+// A system's tune, numbered by the check at its load.
+template<class Tune> struct Numbered {
+    Tune tune;
+    std::uint64_t number = 0;
+};
+
+// What a system sounds once its output was told to play a tune: empty when it is that tune,
+// or else what it sounds instead.
+template<class Tune> using Sounding = std::function<std::string(const Tune&)>;
+
+// Stands between the device and a system's output and holds the device to what an output can
+// answer: it plays and unloads only tunes it loaded and has not unloaded, halts only a tune it
+// played, asks whether a tune ended only of the one that plays, and never unloads that one
+// while it sounds; and holds the output to sounding the tune it was told to play.
+template<class Tune> class OutputCheck final : public MciOutput<Numbered<Tune>> {
+public:
+    OutputCheck(MciOutput<Tune>& output, Sounding<Tune> sounding)
+        : output_(output)
+        , sounding_(std::move(sounding))
+    { }
+    std::uint32_t Load(const std::string& file, Numbered<Tune>& tune) override
+    {
+        const std::uint32_t error = output_.Load(file, tune.tune);
+        if (error == 0) {
+            tune.number = next_++;
+            loaded_.insert(tune.number);
+        }
+        return error;
+    }
+    void Play(const Numbered<Tune>& tune) override
+    {
+        Expect(loaded_.contains(tune.number), "a tune that is not loaded was played");
+        played_ = tune.number;
+        playing_ = true;
+        output_.Play(tune.tune);
+        const std::string other = sounding_(tune.tune);
+        Expect(other.empty(), other.c_str());
+    }
+    void Halt() override
+    {
+        Expect(playing_, "the output was halted with nothing played");
+        playing_ = false;
+        output_.Halt();
+    }
+    bool Ended(const Numbered<Tune>& tune) override
+    {
+        Expect(playing_ && tune.number == played_,
+            "the output was asked whether a tune ended that is not the one playing");
+        return output_.Ended(tune.tune);
+    }
+    void Unload(const Numbered<Tune>& tune) override
+    {
+        Expect(loaded_.erase(tune.number) == 1, "a tune that is not loaded was unloaded");
+        Expect(!playing_ || played_ != tune.number, "a tune was unloaded while it sounds");
+        output_.Unload(tune.tune);
+    }
+
+    std::string TakeFailure() { return std::exchange(failure_, {}); }
+    std::size_t Loaded() const { return loaded_.size(); }
+
+private:
+    void Expect(bool holds, const char* what)
+    {
+        if (!holds && failure_.empty())
+            failure_ = what;
+    }
+
+    MciOutput<Tune>& output_;
+    Sounding<Tune> sounding_;
+    std::set<std::uint64_t> loaded_;
+    std::uint64_t next_ = 1;
+    std::uint64_t played_ = 0;
+    bool playing_ = false; // played, and not halted since
+    std::string failure_;
 };
 
 // Only a status has an answer, and it is one of two words.
@@ -256,7 +382,7 @@ std::string CheckAnswer(const MciParse& parsed, std::uint32_t error, const std::
 }
 
 // Sends the command through mciSendStringA into a buffer of the given size, and checks the
-// result and the buffer against what the sequencer on its own made of it.
+// result and the buffer against what the device made of it.
 std::string CheckThroughApi(SoundServices& sound, const std::string& command, unsigned size,
     std::uint32_t error, const std::string& answer)
 {
@@ -268,7 +394,7 @@ std::string CheckThroughApi(SoundServices& sound, const std::string& command, un
     }
     const std::uint32_t got = sound.mciSendStringA(command.c_str(), buffer.get(), size, nullptr);
     if (got != error)
-        return "mciSendStringA gave " + std::to_string(got) + ", the sequencer "
+        return "mciSendStringA gave " + std::to_string(got) + ", the device "
             + std::to_string(error);
     if (size == 0)
         return {};
@@ -293,41 +419,76 @@ bool OpensOutside(const MciParse& parsed)
         || std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; });
 }
 
-// The devices that the commands so far have opened, as far as the checker can tell from the
-// commands and their results alone.
-class DeviceModel {
+// One device over a system's output, and the aliases it should have open, as far as the checker
+// can tell from the commands and their results alone.
+template<class Tune> class CheckedDevice {
 public:
-    void Apply(const MciParse& parsed, std::uint32_t error)
+    CheckedDevice(MciOutput<Tune>& output, Sounding<Tune> sounding)
+        : check_(output, std::move(sounding))
+    { }
+
+    // Carries out the command and checks what the device did: its error and answer, how it
+    // used the output, and that each alias open answers its status in any case and at most one
+    // plays.
+    std::string Send(const std::string& command, const MciParse& parsed, std::uint32_t& error,
+        std::string& answer)
     {
-        if (error != 0)
-            return;
-        const MciCommand& c = parsed.command;
-        if (c.verb == MciVerb::Open)
-            aliases_.push_back(c.alias);
-        else if (c.verb == MciVerb::Close)
-            std::erase_if(
-                aliases_, [&](const std::string& a) { return EqualsIgnoringCase(a, c.alias); });
+        error = device_.Send(command, answer);
+        std::string failure;
+        if (error != parsed.error && parsed.error != 0)
+            failure = "the device gave " + std::to_string(error) + ", the parser "
+                + std::to_string(parsed.error);
+        else if (!KnownError(error))
+            failure = "unknown error " + std::to_string(error);
+        else
+            failure = CheckAnswer(parsed, error, answer);
+        if (error == 0 && parsed.command.verb == MciVerb::Open)
+            aliases_.push_back(parsed.command.alias);
+        else if (error == 0 && parsed.command.verb == MciVerb::Close)
+            std::erase_if(aliases_,
+                [&](const std::string& a) { return EqualsIgnoringCase(a, parsed.command.alias); });
+        if (failure.empty())
+            failure = CheckAliases();
+        return failure.empty() ? check_.TakeFailure() : failure;
     }
 
-    // Asks the sequencer about the devices: each is open, and at most one plays.
-    std::string Check(Sequencer& sequencer) const
+    // Closes every alias: each tune the output loaded is unloaded.
+    std::string CloseAll()
     {
-        constexpr std::size_t kMostAsked = 16;
-        int playing = 0;
-        for (std::size_t i = 0; i < aliases_.size() && i < kMostAsked; ++i) {
-            bool stopped = true;
-            if (sequencer.IsStopped(aliases_[i], stopped) != 0)
-                return "the device " + Show(aliases_[i]) + " should be open";
-            playing += stopped ? 0 : 1;
-        }
-        if (playing > 1)
-            return std::to_string(playing) + " devices play at once";
-        return {};
+        std::string answer;
+        for (const std::string& alias : aliases_)
+            device_.Send(Write({ MciVerb::Close, "", alias }), answer);
+        aliases_.clear();
+        std::string failure = check_.TakeFailure();
+        if (failure.empty() && check_.Loaded() != 0)
+            failure = std::to_string(check_.Loaded()) + " tunes kept after their aliases closed";
+        return failure;
     }
 
     const std::vector<std::string>& Aliases() const { return aliases_; }
 
 private:
+    std::string CheckAliases()
+    {
+        constexpr std::size_t kMostAsked = 16;
+        int playing = 0;
+        std::string answer;
+        for (std::size_t i = 0; i < aliases_.size() && i < kMostAsked; ++i) {
+            // Asked in capitals: an alias is told apart without regard to case.
+            std::string alias = aliases_[i];
+            for (char& c : alias)
+                c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            if (device_.Send(Write({ MciVerb::Status, "", alias }), answer) != 0)
+                return "the alias " + Show(aliases_[i]) + " should be open";
+            playing += answer == "playing" ? 1 : 0;
+        }
+        if (playing > 1)
+            return std::to_string(playing) + " aliases play at once";
+        return {};
+    }
+
+    OutputCheck<Tune> check_;
+    MciDevice<Numbered<Tune>> device_ { check_ };
     std::vector<std::string> aliases_;
 };
 
@@ -361,6 +522,7 @@ std::string CheckMciReading(std::string_view command)
 
 MciChecker::MciChecker(const std::filesystem::path& scratchDir)
     : scratchDir_(std::filesystem::absolute(scratchDir))
+    , page_(std::make_unique<ClockedEngine>(now_))
 {
     ::setenv("SDL_AUDIODRIVER", "kf-fuzz-no-such-driver", 1);
 
@@ -376,9 +538,17 @@ std::string MciChecker::Check(std::string_view input)
 {
     const WorkingFolder inScratch(scratchDir_);
     now_ = kClockStart;
-    CheckedOutput output;
-    Sequencer sequencer([this] { return now_.load(); }, output);
-    DeviceModel devices;
+    CheckedOutput music;
+    Sequencer sequencer([this] { return now_.load(); }, music);
+    CheckedDevice<SequencerTune> standIn(sequencer, [&music](const SequencerTune& tune) {
+        return music.started == tune.midi ? std::string() : "the stand-in started another tune";
+    });
+    ClockedEngine engine(now_);
+    PageMusic pageMusic(engine);
+    CheckedDevice<PageTune> page(pageMusic, [&engine](const PageTune& tune) {
+        return engine.heldUrl == tune.url ? std::string()
+                                          : "the page's engine plays " + engine.heldUrl;
+    });
     std::set<std::string, std::less<>> quoted;
 
     std::string failure;
@@ -399,31 +569,34 @@ std::string MciChecker::Check(std::string_view input)
         const MciParse parsed = ParseMciCommand(command);
         if (OpensOutside(parsed))
             continue;
+        const unsigned size = kBufferSizes[index % kBufferSizes.size()];
+        std::uint32_t error = 0;
         std::string answer;
-        const std::uint32_t error = RunMciCommand(sequencer, command, answer);
-        if (error != parsed.error && parsed.error != 0)
-            failure = "the sequencer gave " + std::to_string(error) + ", the parser "
-                + std::to_string(parsed.error);
-        else if (!KnownError(error))
-            failure = "unknown error " + std::to_string(error);
-        else
-            failure = CheckAnswer(parsed, error, answer);
-        if (failure.empty() && output.unchecked)
-            failure = "a sequence that is not a checked MIDI file was started";
+        failure = standIn.Send(command, parsed, error, answer);
+        if (failure.empty() && music.unchecked)
+            failure = "a tune that is not a checked MIDI file was started";
         if (failure.empty())
-            failure = CheckThroughApi(
-                sound_, command, kBufferSizes[index % kBufferSizes.size()], error, answer);
-        devices.Apply(parsed, error);
+            failure = CheckThroughApi(standIn_, command, size, error, answer);
         if (failure.empty())
-            failure = devices.Check(sequencer);
+            failure = page.Send(command, parsed, error, answer);
+        if (failure.empty() && engine.unheld)
+            failure = "the page's engine was told to play with no tune held";
+        if (failure.empty())
+            failure = CheckThroughApi(page_, command, size, error, answer);
         if (!failure.empty())
             failure = "command " + std::to_string(index + 1) + " " + Show(command) + ": " + failure;
         ++index;
         now_ += kClockStep;
     }
-    // The next input starts with no device open.
-    for (const std::string& alias : devices.Aliases())
-        sound_.mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
+    // The next input starts with no alias open.
+    for (const std::string& alias : standIn.Aliases())
+        standIn_.mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
+    for (const std::string& alias : page.Aliases())
+        page_.mciSendStringA(Write({ MciVerb::Close, "", alias }).c_str(), nullptr, 0, nullptr);
+    const std::string leftOver = standIn.CloseAll();
+    const std::string pageLeftOver = page.CloseAll();
+    if (failure.empty())
+        failure = leftOver.empty() ? pageLeftOver : leftOver;
     return failure;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What must hold for any MCI command strings: the parser reads every command the same way
-// after writing it out again, a quoted value never changes what a command does, and the
-// sound layer answers through mciSendStringA exactly as a sequencer does on its own, into a
-// return buffer that is always terminated within its length. The rules of the reading alone
-// can be checked on their own, at the parser's speed.
+// after writing it out again, a quoted value never changes what a command does, the one device
+// keeps its aliases and asks its output only what the output can answer, over the stand-in's
+// output and the page's alike, and each system's sound services answer through mciSendStringA
+// exactly as that device does, into a return buffer that is always terminated within its
+// length. The rules of the reading alone can be checked on their own, at the parser's speed.
 
+#include "PageSound.h"
 #include "WinmmStandIn.h"
 
 #include <atomic>
@@ -31,8 +33,9 @@ public:
     MciChecker(const MciChecker&) = delete;
     MciChecker& operator=(const MciChecker&) = delete;
 
-    // Sends every line of the input as one command, to a fresh sequencer and through the
-    // checker's own sound system, and closes what it opened. Meanwhile the scratch folder is the
+    // Sends every line of the input as one command to two fresh devices, one over the stand-in's
+    // output and one over the page's, and through each system's sound services of the checker's
+    // own, and closes what it opened. Meanwhile the scratch folder is the
     // working folder, so that relative file names stay inside it; commands that open a file by an
     // absolute name or through ".." are not carried out. Returns an empty string when every rule
     // holds, or else what went wrong.
@@ -41,7 +44,8 @@ public:
 private:
     std::filesystem::path scratchDir_;
     std::atomic<std::uint64_t> now_ { 0 }; // the clock of the commands, in milliseconds
-    platform::WinmmStandIn sound_ { [this] { return now_.load(); } };
+    platform::WinmmStandIn standIn_ { [this] { return now_.load(); } };
+    platform::PageSound page_; // over an engine whose tunes play for a second on that clock
 };
 
 } // namespace fuzz_checks

@@ -57,13 +57,9 @@ std::string CheckLoad(std::string_view bytes, const std::filesystem::path& scrat
 
     GameState state;
     state.BestScore = { -7, -7, -7 };
-    int warnings = 0;
-    std::string warningText;
-    LoadHighScores(
-        state, app::ScoreFileOnDisk(file), [&](const std::string& text, const std::string&) {
-            ++warnings;
-            warningText = text;
-        });
+    const ScoreWarning warning = LoadHighScores(state, app::ScoreFileOnDisk(file));
+    const int warnings = warning ? 1 : 0;
+    const std::string warningText = warning.value_or("");
 
     std::string failure;
     const Scores defaults { kDefaultBestScore, kDefaultBestScore, kDefaultBestScore };

@@ -1,5 +1,6 @@
-// MCI command strings, one a line: the parser, a sequencer with a silent output, and a sound
-// system with no sound device, all in a scratch folder with a few sound files.
+// MCI command strings, one a line: the parser, the device over the stand-in's output and over
+// the page's, both silent, and each system's sound services with no sound device, all in a
+// scratch folder with a few sound files.
 
 #include "FuzzSupport.h"
 #include "MciCheck.h"

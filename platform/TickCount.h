@@ -1,9 +1,18 @@
 #pragma once
+// The clocks the program takes from the system: the tick count, and the seed of the deal.
+
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
 // Milliseconds since an arbitrary start, rising steadily and wrapping at 2^32.
 std::uint32_t GetTickCount();
+
+// The deal's seed, from the system's clock, so that every run deals other boards.
+inline std::uint64_t ClockSeed()
+{
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
 
 // The tick count at a time given in milliseconds, as the page's clock gives it: the whole
 // milliseconds, wrapping at 2^32. The wrap is taken in 64 bits: a double beyond 2^32 converted

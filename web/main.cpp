@@ -12,27 +12,13 @@
 #include "SoundServices.h"
 #include "TickCount.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
 
 // The one value of the site's storage that holds the score file's bytes.
 constexpr const char* kScoreKey = "kotonohafuda.score";
-
-// Whether a file holds a best score of the player's own: the start-up's file of defaults does
-// not.
-bool HoldsABest(const std::string& bytes)
-{
-    const std::optional<Scores> scores = ParseScoreFile(bytes);
-    return scores && std::any_of(scores->begin(), scores->end(), [](std::int32_t score) {
-        return score != kDefaultBestScore;
-    });
-}
 
 // The score file's very bytes, in the browser's storage: a value that holds no bytes is a
 // damaged file; storage the page may not use at all (turned off, blocked) keeps no file, so
@@ -57,18 +43,14 @@ ScoreFile ScoreFileInStorage()
                 }
                 return ScoreFileContents { ScoreFileContents::Found::Unreadable, {} };
             },
+        .replace
+        = [](const std::string& bytes) { return platform::WriteStoredValue(kScoreKey, bytes); },
+        .clearLeftover = [] {},
         // The browser is asked to keep the storage once it holds something worth keeping:
         // some browsers (Firefox) put the question to the player, who is then between games
         // with a best just saved, never at the start nor in a tab where the game is already
         // open (which saves nothing).
-        .replace =
-            [](const std::string& bytes) {
-                const bool written = platform::WriteStoredValue(kScoreKey, bytes);
-                if (written && HoldsABest(bytes))
-                    platform::AskToKeepStorage();
-                return written;
-            },
-        .clearLeftover = [] {},
+        .bestKept = &platform::AskToKeepStorage,
     };
 }
 
@@ -87,11 +69,7 @@ int main()
     page::Attach({
         .rnd = rnd,
         .tickCount = &platform::GetTickCount,
-        .clockSeed =
-            [] {
-                return static_cast<std::uint64_t>(
-                    std::chrono::system_clock::now().time_since_epoch().count());
-            },
+        .clockSeed = &platform::ClockSeed,
         .anotherInstanceRunning = {},
         .media = media,
         .scoreFile = scoreFile,

@@ -4,8 +4,10 @@
 #include "MidiFile.h"
 #include "WinmmStandIn.h"
 
-#include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform::standin {
 
@@ -14,10 +16,8 @@ Sequencer::Sequencer(Clock clock, MusicOutput& output)
     , output_(output)
 { }
 
-std::uint32_t Sequencer::Open(const std::string& file, std::string_view alias)
+std::uint32_t Sequencer::Load(const std::string& file, SequencerTune& tune)
 {
-    if (Find(alias) != nullptr)
-        return MCIERR_DUPLICATE_ALIAS;
     FileBytes read = ReadSmallFile(file, kMaxMidiFileBytes);
     if (read.status == FileStatus::NotFound)
         return MCIERR_FILE_NOT_FOUND;
@@ -26,83 +26,33 @@ std::uint32_t Sequencer::Open(const std::string& file, std::string_view alias)
     const std::optional<MidiInfo> info = InspectMidi(read.bytes);
     if (!info)
         return MCIERR_INVALID_FILE;
-
-    Device device;
-    device.alias = alias;
-    device.midi = std::make_shared<const std::vector<std::uint8_t>>(std::move(read.bytes));
-    device.lengthMs = info->lengthMs;
-    devices_.push_back(std::move(device));
+    tune.midi = std::make_shared<const std::vector<std::uint8_t>>(std::move(read.bytes));
+    tune.lengthMs = info->lengthMs;
     return 0;
 }
 
-std::uint32_t Sequencer::PlayFromStart(std::string_view alias)
+void Sequencer::Play(const SequencerTune& tune)
 {
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    // The output plays one sequence: starting this one replaces any other there.
-    for (Device& other : devices_)
-        other.playing = false;
-    device->generation = nextGeneration_++;
-    device->playing = true;
-    device->startedAt = clock_();
-    soundingGeneration_ = device->generation;
-    output_.Start(device->generation, device->midi);
-    return 0;
+    // Each play is a new generation, so that news about an older one is never taken for it.
+    ++generation_;
+    startedAt_ = clock_();
+    output_.Start(generation_, tune.midi);
 }
 
-std::uint32_t Sequencer::Stop(std::string_view alias)
+void Sequencer::Halt()
 {
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    device->playing = false;
-    // Only the sequence the output was last given is heard; another leaves it alone.
-    if (device->generation != 0 && device->generation == soundingGeneration_) {
-        output_.Halt();
-        soundingGeneration_ = 0;
-    }
-    return 0;
+    output_.Halt();
 }
 
-std::uint32_t Sequencer::Close(std::string_view alias)
+bool Sequencer::Ended(const SequencerTune& tune)
 {
-    const std::uint32_t error = Stop(alias);
-    if (error == 0)
-        std::erase_if(devices_,
-            [alias](const Device& device) { return EqualsIgnoringCase(device.alias, alias); });
-    return error;
-}
-
-std::uint32_t Sequencer::IsStopped(std::string_view alias, bool& stopped)
-{
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    Update(*device);
-    stopped = !device->playing;
-    return 0;
-}
-
-void Sequencer::Update(Device& device)
-{
-    if (!device.playing)
-        return;
-    const MusicOutput::Report report = output_.ReportFor(device.generation);
+    const MusicOutput::Report report = output_.ReportFor(generation_);
     const std::uint64_t now = clock_();
-    std::uint64_t elapsed = now > device.startedAt ? now - device.startedAt : 0;
+    std::uint64_t elapsed = now > startedAt_ ? now - startedAt_ : 0;
     // The clock runs from the moment the sound started, once the output has said when.
     if (report.state == MusicOutput::State::Playing || report.state == MusicOutput::State::Ended)
         elapsed = elapsed > report.startDelayMs ? elapsed - report.startDelayMs : 0;
-    if (report.state == MusicOutput::State::Ended || elapsed >= device.lengthMs)
-        device.playing = false;
-}
-
-Sequencer::Device* Sequencer::Find(std::string_view alias)
-{
-    const auto it = std::find_if(devices_.begin(), devices_.end(),
-        [alias](const Device& device) { return EqualsIgnoringCase(device.alias, alias); });
-    return it == devices_.end() ? nullptr : &*it;
+    return report.state == MusicOutput::State::Ended || elapsed >= tune.lengthMs;
 }
 
 } // namespace platform::standin

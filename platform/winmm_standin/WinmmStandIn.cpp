@@ -2,7 +2,7 @@
 
 #include "AudioEngine.h"
 #include "FileRead.h"
-#include "MciCommand.h"
+#include "MciDevice.h"
 #include "Sequencer.h"
 #include "WavFile.h"
 
@@ -29,12 +29,14 @@ struct WinmmStandIn::Impl {
     explicit Impl(const Clock& clock)
         : engine(clock)
         , sequencer(clock, engine)
+        , device(sequencer)
     { }
 
-    // The sequencer holds on to the engine: the engine is made first and goes last.
+    // Each holds on to the one before it: the engine is made first and goes last.
     AudioEngine engine;
-    std::mutex sequencerMutex; // the command strings may come from more than one thread
     Sequencer sequencer;
+    std::mutex deviceMutex; // the command strings may come from more than one thread
+    MciDevice<SequencerTune> device;
 };
 
 WinmmStandIn::WinmmStandIn(Clock clock)
@@ -69,14 +71,8 @@ int WinmmStandIn::sndPlaySoundA(const char* path, unsigned flags)
 std::uint32_t WinmmStandIn::mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* /*callbackWindow*/)
 {
-    std::string answer;
-    std::uint32_t result = 0;
-    {
-        std::lock_guard lock(impl_->sequencerMutex);
-        result = RunMciCommand(impl_->sequencer, command != nullptr ? command : "", answer);
-    }
-    CopyMciAnswer(answer, returnBuffer, returnLength);
-    return result;
+    const std::lock_guard lock(impl_->deviceMutex);
+    return impl_->device.Send(command, returnBuffer, returnLength);
 }
 
 void WinmmStandIn::Flush()

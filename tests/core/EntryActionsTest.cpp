@@ -9,8 +9,7 @@ TEST(EntryActions, SetNamesRecordsAndSeed)
 {
     GameState state;
     SeededRandom rnd(7);
-    modProg::EntryActions(
-        state, { [] { return false; }, [] { FAIL() << "must not end"; }, rnd, 42 });
+    EXPECT_TRUE(modProg::EntryActions(state, { [] { return false; }, rnd, 42 }));
     EXPECT_EQ(state.SelectedStage, 0);
     EXPECT_EQ(state.StageName, (std::array<std::string, 3> { "初級", "上級", "おまけ" }));
     EXPECT_EQ(state.WorldRecord, (std::array<std::int32_t, 3> { 110010, 106466, 107396 }));
@@ -23,9 +22,7 @@ TEST(EntryActions, AnotherCopyRunningEndsBeforeAnythingElse)
 {
     GameState state;
     SeededRandom rnd;
-    int ended = 0;
-    modProg::EntryActions(state, { [] { return true; }, [&] { ++ended; }, rnd, 1 });
-    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(modProg::EntryActions(state, { [] { return true; }, rnd, 1 }));
     EXPECT_TRUE(state.StageName[0].empty());
     EXPECT_EQ(state.WorldRecord[0], 0);
 }

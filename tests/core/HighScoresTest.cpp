@@ -19,6 +19,7 @@ struct MemoryStore {
     std::string bytes;
     bool replaceFails = false;
     std::vector<std::string> calls;
+    int bestsKept = 0;
 
     void Put(std::string b)
     {
@@ -43,25 +44,18 @@ struct MemoryStore {
                     return true;
                 },
             .clearLeftover = [this] { calls.push_back("clear"); },
+            .bestKept = [this] { ++bestsKept; },
         };
     }
 };
 
 class HighScoresTest : public ::testing::Test {
 protected:
-    WarningBox Recorder()
-    {
-        return [this](const std::string& text, const std::string& title) {
-            warnings.push_back(title + ": " + text);
-        };
-    }
-
     MemoryStore store;
-    std::vector<std::string> warnings;
 };
 
-const std::string kDamaged = "エラー: ハイスコアのデータが壊れています。ハイスコアを初期化します。";
-const std::string kNotSaved = "エラー: ハイスコアを保存できませんでした。";
+const ScoreWarning kDamaged = "ハイスコアのデータが壊れています。ハイスコアを初期化します。";
+const ScoreWarning kNotSaved = "ハイスコアを保存できませんでした。";
 const Scores kDefaults { 10000, 10000, 10000 };
 
 TEST(ScoreFileFormat, ExactBytes)
@@ -74,10 +68,18 @@ TEST(ScoreFileFormat, ExactBytes)
         "728660867\r\n728660867\r\n728660867\r\n728639907\r\n");
 }
 
-TEST(ScoreFileFormat, RoundTripsAnyScoresWhoseSumFits)
+// Whatever three scores the program holds, the file it writes reads back the same: those read
+// from a file whose sum lies at the 32-bit limit and then raised in play, negative ones too.
+TEST(ScoreFileFormat, RoundTripsAnyScores)
 {
+    constexpr std::int32_t kMax = 2147483647;
+    constexpr std::int32_t kMin = -kMax - 1;
     const Scores cases[] = { { 0, 0, 0 }, { 10000, 10000, 10000 }, { -5, -2147483000, 7 },
-        { 110250, 2147000000, -1 }, { 2147483647, 0, 0 }, { -2147483647 - 1, 0, 0 } };
+        { 110250, 2147000000, -1 }, { kMax, 0, 0 }, { kMin, 0, 0 },
+        { kMax - 20000, 10000, 10000 }, // the sum at the limit
+        { kMax - 20000, 10001, 10000 }, // one above it: a best raised in play
+        { kMax - 20000, 110250, 10000 }, { kMax, kMax, kMax }, { kMin, kMin, kMin },
+        { kMin, -1, 0 }, { kMax, kMin, -1 } };
     for (const Scores& s : cases) {
         const auto back = ParseScoreFile(FormatScoreFile(s));
         ASSERT_TRUE(back.has_value()) << FormatScoreFile(s);
@@ -85,11 +87,22 @@ TEST(ScoreFileFormat, RoundTripsAnyScoresWhoseSumFits)
     }
 }
 
+TEST_F(HighScoresTest, ABestRaisedPastTheLimitIsSavedAndReadBack)
+{
+    GameState state;
+    store.Put(FormatScoreFile({ 2147483647 - 20000, 10000, 10000 }));
+    ASSERT_EQ(LoadHighScores(state, store.File()), std::nullopt);
+    state.BestScore[1] = 110250;
+    ASSERT_EQ(SaveHighScores(state, store.File()), std::nullopt);
+    GameState next;
+    EXPECT_EQ(LoadHighScores(next, store.File()), std::nullopt) << "no damaged-file message";
+    EXPECT_EQ(next.BestScore, state.BestScore);
+}
+
 TEST_F(HighScoresTest, MissingFileGivesDefaultsAndIsCreatedAtOnce)
 {
     GameState state;
-    LoadHighScores(state, store.File(), Recorder());
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(LoadHighScores(state, store.File()), std::nullopt);
     EXPECT_EQ(state.BestScore, kDefaults);
     EXPECT_EQ(store.bytes, FormatScoreFile(kDefaults));
     EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read", "replace" }))
@@ -100,7 +113,7 @@ TEST_F(HighScoresTest, ValidAndConsistentlyEditedFilesAreUsed)
 {
     GameState state;
     store.Put(FormatScoreFile({ 1, 2, 3 }) + "junk after the fourth line\r\n");
-    LoadHighScores(state, store.File(), Recorder());
+    EXPECT_EQ(LoadHighScores(state, store.File()), std::nullopt);
     EXPECT_EQ(state.BestScore, (Scores { 1, 2, 3 }));
 
     // A hand edit that keeps the check value in step is accepted, with blanks and LF alone.
@@ -110,9 +123,8 @@ TEST_F(HighScoresTest, ValidAndConsistentlyEditedFilesAreUsed)
         if (c != '\r')
             relaxed += c == '\n' ? std::string(" \n") : std::string(1, c);
     store.Put(relaxed);
-    LoadHighScores(state, store.File(), Recorder());
+    EXPECT_EQ(LoadHighScores(state, store.File()), std::nullopt);
     EXPECT_EQ(state.BestScore, (Scores { 50000, 60000, 70000 }));
-    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "replace"), 0)
         << "a good file is only read";
 }
@@ -122,9 +134,6 @@ TEST_F(HighScoresTest, DamagedFilesWarnGiveDefaultsAndStayUntouched)
     const std::string good = FormatScoreFile({ 20000, 30000, 40000 });
     std::string oneLineChanged = good;
     oneLineChanged[0] = oneLineChanged[0] == '9' ? '8' : '9';
-    const std::string maskedMax = std::to_string(2147483647 ^ ScoreMask);
-    const std::string overflowSum = maskedMax + "\r\n" + maskedMax + "\r\n"
-        + std::to_string(ScoreMask) + "\r\n" + std::to_string(-2 ^ ScoreMask) + "\r\n";
     const std::string cases[] = {
         oneLineChanged,
         good.substr(0, good.rfind("\r\n", good.size() - 3) + 2), // three lines
@@ -133,17 +142,14 @@ TEST_F(HighScoresTest, DamagedFilesWarnGiveDefaultsAndStayUntouched)
         "1\r\n2\r\nthree\r\n4\r\n",
         "99999999999\r\n0\r\n0\r\n0\r\n",
         "+1\r\n2\r\n3\r\n6\r\n",
-        overflowSum,
         std::string("\x00\xff\x13\x37\r\n\x80", 6),
     };
     for (const std::string& bytes : cases) {
-        warnings.clear();
         store.calls.clear();
         store.Put(bytes);
         GameState state;
         state.BestScore = { 1, 1, 1 };
-        LoadHighScores(state, store.File(), Recorder());
-        EXPECT_EQ(warnings, std::vector<std::string> { kDamaged }) << testing::PrintToString(bytes);
+        EXPECT_EQ(LoadHighScores(state, store.File()), kDamaged) << testing::PrintToString(bytes);
         EXPECT_EQ(state.BestScore, kDefaults);
         EXPECT_EQ(store.bytes, bytes) << "the damaged file is left as it was";
         EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read" }));
@@ -154,8 +160,7 @@ TEST_F(HighScoresTest, AnUnreadableFileCountsAsDamaged)
 {
     store.found = ScoreFileContents::Found::Unreadable;
     GameState state;
-    LoadHighScores(state, store.File(), Recorder());
-    EXPECT_EQ(warnings, std::vector<std::string> { kDamaged });
+    EXPECT_EQ(LoadHighScores(state, store.File()), kDamaged);
     EXPECT_EQ(state.BestScore, kDefaults);
     EXPECT_EQ(store.calls, (std::vector<std::string> { "clear", "read" }));
 }
@@ -166,26 +171,37 @@ TEST_F(HighScoresTest, AFailedSaveTellsThePlayerAndAGoodOneIsReadBack)
     state.BestScore = { 11111, 22222, 33333 };
     store.Put(FormatScoreFile({ 1, 2, 3 }));
     store.replaceFails = true;
-    EXPECT_FALSE(SaveHighScores(state, store.File(), Recorder()));
-    EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
+    EXPECT_EQ(SaveHighScores(state, store.File()), kNotSaved);
     EXPECT_EQ(store.bytes, FormatScoreFile({ 1, 2, 3 }));
 
-    // A missing file that cannot be made: the defaults, and the player is told once.
-    warnings.clear();
+    // A missing file that cannot be made: the defaults, and the player is told.
     MemoryStore nowhere;
     nowhere.replaceFails = true;
     GameState fresh;
-    LoadHighScores(fresh, nowhere.File(), Recorder());
+    EXPECT_EQ(LoadHighScores(fresh, nowhere.File()), kNotSaved);
     EXPECT_EQ(fresh.BestScore, kDefaults);
-    EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
 
-    warnings.clear();
     store.replaceFails = false;
-    EXPECT_TRUE(SaveHighScores(state, store.File(), Recorder()));
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(SaveHighScores(state, store.File()), std::nullopt);
     GameState next;
-    LoadHighScores(next, store.File(), Recorder());
+    EXPECT_EQ(LoadHighScores(next, store.File()), std::nullopt);
     EXPECT_EQ(next.BestScore, state.BestScore);
+}
+
+// The page asks the browser to keep its storage once it holds a best worth keeping: never for
+// the start-up's file of defaults, nor for a save that failed.
+TEST_F(HighScoresTest, OnlyASavedBestOfThePlayersOwnIsToldAsKept)
+{
+    GameState state;
+    ASSERT_EQ(LoadHighScores(state, store.File()), std::nullopt);
+    EXPECT_EQ(store.bestsKept, 0) << "the defaults made at start-up";
+    state.BestScore[1] = 12000;
+    store.replaceFails = true;
+    ASSERT_EQ(SaveHighScores(state, store.File()), kNotSaved);
+    EXPECT_EQ(store.bestsKept, 0);
+    store.replaceFails = false;
+    ASSERT_EQ(SaveHighScores(state, store.File()), std::nullopt);
+    EXPECT_EQ(store.bestsKept, 1);
 }
 
 } // namespace

@@ -471,4 +471,131 @@ TEST(Program, TheTitleShowsEachStageWithItsBestAndItsRecord)
     }
 }
 
+// What the player cannot press is not pressed: a control the program disabled, an index the
+// control lacks.
+TEST(Program, PressesOfWhatIsDisabledOrMissingAreIgnored)
+{
+    FrontEnd f;
+    f.UpToTheTitle();
+    f.UpToTheStartMessage(0);
+    f.Answer(BoxAnswer::Ok);
+    f.Wait(kPassWindowMs); // the pass window closes
+    ASSERT_FALSE(f.view.Enabled(W::Game, C::cmdPass));
+    f.Press(W::Game, C::cmdPass);
+    f.Press(W::Game, C::cmdPass, 7);
+    f.Press(W::Game, C::cmdKanji, kBoardSize);
+    EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "1問目");
+    f.Press(W::Game, C::cmdKanji, f.RightButton()); // the board still answers
+    EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "2問目");
+    f.Press(W::Game, C::cmdPass, 7);
+    EXPECT_EQ(f.view.Text(W::Game, C::lblShutsudai), "2問目");
+
+    while (!f.view.box)
+        f.Press(W::Game, C::cmdPass);
+    f.Answer(BoxAnswer::Ok);
+    f.Press(W::Answers, C::cmdTitle, 2);
+    EXPECT_TRUE(f.program.IsOpen(W::Answers));
+    f.Press(W::Answers, C::cmdTitle);
+    EXPECT_TRUE(f.program.IsOpen(W::Title));
+}
+
+// A score file the player hands in at the title: taken and saved when it reads as the
+// program's own, refused with the damaged file's warning otherwise.
+TEST(Program, AScoreFileHandedInAtTheTitle)
+{
+    FrontEnd f;
+    int kept = 0;
+    f.file.bestKept = [&kept] { ++kept; };
+    f.UpToTheTitle();
+    EXPECT_EQ(f.program.ScoreFileBytes(), FormatScoreFile({ 10000, 10000, 10000 }));
+
+    const std::string carried = FormatScoreFile({ 90000, 10000, -3 });
+    f.program.ScoresOffered(carried);
+    EXPECT_FALSE(f.view.box);
+    EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 0), "最高得点：90000");
+    EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 2), "最高得点：-3");
+    EXPECT_EQ(f.scores.bytes, carried);
+    EXPECT_EQ(f.program.ScoreFileBytes(), carried);
+    EXPECT_EQ(kept, 1);
+
+    for (const std::string& foreign : { std::string("damaged"), std::string(),
+             FormatScoreFile({ 1, 2, 3 }).replace(0, 1, "8") }) {
+        SCOPED_TRACE(foreign);
+        f.program.ScoresOffered(foreign);
+        ASSERT_TRUE(f.view.box);
+        EXPECT_EQ(f.view.box->over, W::Title);
+        EXPECT_EQ(f.view.box->title, "エラー");
+        EXPECT_EQ(f.view.box->text, kScoreDamagedText);
+        f.program.ScoresOffered(FormatScoreFile({ 1, 2, 3 }));
+        f.Answer(BoxAnswer::Ok);
+        EXPECT_EQ(f.scores.bytes, carried) << "nothing changed";
+        EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 0), "最高得点：90000");
+        EXPECT_TRUE(f.program.IsOpen(W::Title));
+    }
+
+    // A file that cannot be saved still shows, and the player is told.
+    f.scores.refuse = true;
+    f.program.ScoresOffered(FormatScoreFile({ 1, 2, 3 }));
+    EXPECT_EQ(f.view.Text(W::Title, C::lblBestScore, 0), "最高得点：1");
+    ASSERT_TRUE(f.view.box);
+    EXPECT_EQ(f.view.box->text, kScoreNotSavedText);
+    f.Answer(BoxAnswer::Ok);
+
+    // Anywhere but the title it is not taken.
+    f.scores.refuse = false;
+    f.UpToTheStartMessage(1);
+    f.Answer(BoxAnswer::Ok);
+    f.program.ScoresOffered(carried);
+    EXPECT_FALSE(f.view.box);
+    EXPECT_EQ(f.program.State().BestScore[0], 1);
+}
+
+// What a front end may ask of the program about where it stands, along a whole round.
+TEST(Program, WhereItStands)
+{
+    FrontEnd f;
+    std::vector<std::string> seen;
+    const auto note = [&](const char* name) {
+        seen.push_back(std::string(name) + (f.program.TitleFilled() ? " titleFilled" : "")
+            + (f.program.GameInPlay() ? " gameInPlay" : ""));
+    };
+    f.program.Start();
+    note("splash");
+    f.Wait(kSplashMs);
+    note("title loaded");
+    f.Wait(kFillDelayMs);
+    note("title filled");
+    f.UpToTheStartMessage(0);
+    note("start message");
+    f.Answer(BoxAnswer::Ok);
+    while (!f.view.box)
+        f.Press(W::Game, C::cmdPass);
+    note("end message");
+    f.Answer(BoxAnswer::Ok);
+    note("answer list");
+    f.Press(W::Answers, C::cmdTitle);
+    note("title again");
+    f.Wait(kFillDelayMs);
+    note("title filled again");
+    EXPECT_EQ(seen,
+        (std::vector<std::string> { "splash", "title loaded", "title filled titleFilled",
+            "start message gameInPlay", "end message gameInPlay", "answer list", "title again",
+            "title filled again titleFilled" }));
+
+    EXPECT_EQ(f.program.HowEnded(), Ending::NotEnded);
+    f.program.CloseAsked(W::Title);
+    f.Answer(BoxAnswer::Yes);
+    EXPECT_EQ(f.program.HowEnded(), Ending::Player);
+    EXPECT_FALSE(f.program.TitleFilled());
+
+    FrontEnd second;
+    second.anotherCopy = true;
+    second.program.Start();
+    EXPECT_EQ(second.program.HowEnded(), Ending::AnotherCopy);
+    FrontEnd ended;
+    ended.UpToTheTitle();
+    ended.program.EndAsked(CloseBySession);
+    EXPECT_EQ(ended.program.HowEnded(), Ending::System);
+}
+
 } // namespace

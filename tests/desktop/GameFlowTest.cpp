@@ -112,8 +112,7 @@ TEST_F(GameFlow, FromTheStageChoiceBackToTheTitle)
     EXPECT_EQ(back->lblBestScore[1]->text(), "最高得点：10000");
 
     GameState reloaded;
-    LoadHighScores(reloaded, context.scoreFile,
-        [](const std::string&, const std::string& text) { ADD_FAILURE() << text; });
+    EXPECT_EQ(LoadHighScores(reloaded, scoreFile), std::nullopt);
     EXPECT_EQ(reloaded.BestScore, (std::array<std::int32_t, 3> { 110250, 10000, 10000 }));
 
     // The next game starts from a fresh window.

@@ -230,7 +230,7 @@ TEST_P(DataFolder, TheGamePlaysThroughAndNothingIsLost)
     if (::testing::Test::HasFatalFailure())
         return;
     disk.fault = c.fault;
-    context.scoreFile = app::ScoreFileOnDisk(scene.score, false,
+    scoreFile = app::ScoreFileOnDisk(scene.score, false,
         { .write = [this](const char* data, std::size_t size, const platform::WriteCall& write) {
             return disk.Write(data, size, write);
         } });
@@ -322,7 +322,7 @@ TEST_F(PlayersFiles, SurviveTheStartAGameAndItsSave)
     expectAllThere("after the save");
 
     GameState next;
-    LoadHighScores(next, context.scoreFile, [](const std::string&, const std::string&) {});
+    static_cast<void>(LoadHighScores(next, scoreFile));
     expectAllThere("after the next start");
 }
 

@@ -176,7 +176,7 @@ TEST_P(Media, TheGamePlaysThroughSilentlyWhereItMust)
     EXPECT_EQ(modes, expected) << "a tune that played out starts again; one that never opened "
                                   "is left alone";
     EXPECT_EQ(MusicMode(*played), never) << "the music is closed when the game ends";
-    context.media.CheckMidiLoop();
+    media.CheckMidiLoop();
     EXPECT_EQ(MusicMode(*played), never) << "the check does not open it again";
 
     const auto flushStart = std::chrono::steady_clock::now();

@@ -158,11 +158,9 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
 
     ScratchFolder dir("kf-killsave");
     const fs::path file = dir.path() / "score.dat";
-    int warnings = 0;
-    const WarningBox warn = [&](const std::string&, const std::string&) { ++warnings; };
     GameState state;
     state.BestScore = KillSaveScores(0);
-    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file), warn));
+    ASSERT_EQ(SaveHighScores(state, app::ScoreFileOnDisk(file)), std::nullopt);
 
     Figures figures;
     std::uint32_t onDisk = 0; // the step whose scores the file holds
@@ -220,8 +218,8 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOneOrASavedOneWhole)
 
         // The next start reads the file as it is and clears away what killed saves left.
         state.BestScore = { -1, -1, -1 };
-        LoadHighScores(state, app::ScoreFileOnDisk(file), warn);
-        ASSERT_EQ(warnings, 0) << "after kill " << kill;
+        ASSERT_EQ(LoadHighScores(state, app::ScoreFileOnDisk(file)), std::nullopt)
+            << "after kill " << kill;
         ASSERT_EQ(state.BestScore, *scores) << "after kill " << kill;
         leftovers = LeftoverNames(dir.path());
         ASSERT_TRUE(leftovers.empty())

@@ -31,17 +31,15 @@ int main(int argc, char** argv)
 
     const ScoreFile file = app::ScoreFileOnDisk(argv[1]);
     const auto first = static_cast<std::uint32_t>(std::stoul(argv[2]));
-    const WarningBox warn = [](const std::string& text, const std::string&) {
-        std::fprintf(stderr, "killsave_writer: %s\n", text.c_str());
-        std::_Exit(3);
-    };
-
     GameState state;
     if (::write(STDOUT_FILENO, "r", 1) != 1)
         return 2;
     for (std::uint32_t step = first; step < first + kKillSaveStepsPerWriter; ++step) {
         state.BestScore = KillSaveScores(step);
-        SaveHighScores(state, file, warn);
+        if (const ScoreWarning warning = SaveHighScores(state, file)) {
+            std::fprintf(stderr, "killsave_writer: %s\n", warning->c_str());
+            std::_Exit(3);
+        }
     }
     return 4;
 }

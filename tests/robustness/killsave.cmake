@@ -20,6 +20,7 @@ add_executable(fuzz_corpus_tests
     ${kf_fuzz_dir}/MciCheck.cpp
     ${kf_fuzz_dir}/MidiCheck.cpp)
 target_include_directories(fuzz_corpus_tests PRIVATE ${kf_fuzz_dir} ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(fuzz_corpus_tests PRIVATE kf_core kf_winmm_standin_internals kf_wiring GTest::gtest_main kf_flags)
+target_link_libraries(fuzz_corpus_tests
+    PRIVATE kf_core kf_winmm_standin_internals kf_web_sound kf_wiring GTest::gtest_main kf_flags)
 target_compile_definitions(fuzz_corpus_tests PRIVATE KF_FUZZ_CORPUS="${kf_fuzz_dir}/corpus")
 gtest_discover_tests(fuzz_corpus_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)

@@ -1,9 +1,10 @@
 #pragma once
 // Helpers for driving the real windows offscreen, each test in a program of its own.
 
-#include "Context.h"
 #include "Desktop.h"
+#include "HighScores.h"
 #include "InstanceLock.h"
+#include "M_Function.h"
 #include "ModalWatcher.h"
 #include "Random.h"
 #include "RecordingSound.h"
@@ -85,8 +86,10 @@ protected:
     bool endExpected = false;
     std::function<void()> onTerminate;
     platform::InstanceLock lock { folder.path() };
-    Context context;
-    ui::Desktop desktop { context };
+    M_Function media;
+    // What the program reads and saves through: a test may put another file in its place.
+    ScoreFile scoreFile;
+    ui::Desktop desktop;
     Program& program = desktop.program;
 
     const GameState& State() const

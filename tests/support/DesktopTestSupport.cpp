@@ -53,22 +53,23 @@ platform::SoundServices& ProgramTest::GameSound(Sound sound)
 }
 
 ProgramTest::ProgramTest(Sound sound)
-    : context {
-        .rnd = rnd,
-        .tickCount = [this] { return now; },
-        .clockSeed = [] { return 1U; },
-        .media = M_Function(folder.path(), GameSound(sound)),
-        .scoreFile = app::ScoreFileOnDisk(folder.path() / "data" / "score.dat"),
-        .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
-        .terminate =
-            [this] {
-                ++terminated;
-                if (!endExpected)
-                    ADD_FAILURE() << "the program asked to end";
-                if (onTerminate)
-                    onTerminate();
-            },
-    }
+    : media(folder.path(), GameSound(sound))
+    , scoreFile(app::ScoreFileOnDisk(folder.path() / "data" / "score.dat"))
+    , desktop({
+                  .rnd = rnd,
+                  .tickCount = [this] { return now; },
+                  .clockSeed = [] { return 1U; },
+                  .anotherInstanceRunning = [this] { return lock.AnotherInstanceRunning(); },
+                  .media = media,
+                  .scoreFile = scoreFile,
+              },
+          [this] {
+              ++terminated;
+              if (!endExpected)
+                  ADD_FAILURE() << "the program asked to end";
+              if (onTerminate)
+                  onTerminate();
+          })
 {
     fs::create_directories(DataFolder());
     for (const std::string& name : MediaNames())
@@ -133,7 +134,7 @@ ProgramTest::~ProgramTest()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 #ifndef _WIN32
     if (played) {
-        context.media.PlayMidi("");
+        media.PlayMidi("");
         played->Flush();
     }
 #endif

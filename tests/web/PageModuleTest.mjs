@@ -105,11 +105,22 @@ async function startedGame() {
     assert.deepEqual([0, 1, 2].map((i) => page.text('title', 'lblBestScore', i)),
         ['最高得点：10000', '最高得点：10000', '最高得点：10000']);
     assert.equal(page.text('title', 'lblWorldScore', 0), '世界記録：110010');
+    assert.deepEqual([game.titleFilled(), game.gameInPlay()], [true, false]);
+
+    // A score file handed in, byte for byte: the module's own is taken (this storage cannot
+    // keep it, which is said); the same with a byte above 0x7F is refused as damaged.
+    const own = new TextEncoder().encode(game.scoreFileBytes());
+    game.offerScores(own);
+    page.closeBox({ over: 'title', icon: 'warning', title: 'エラー', text: 'ハイスコアを保存できませんでした。' });
+    game.offerScores(new Uint8Array([...own, 0x0d, 0x0a].map((b, i) => (i === 0 ? 0xb1 : b))));
+    page.closeBox({ over: 'title', icon: 'warning', title: 'エラー', text: 'ハイスコアのデータが壊れています。ハイスコアを初期化します。' });
+    assert.equal(page.text('title', 'lblBestScore', 0), '最高得点：10000', 'nothing changed');
 
     for (let round = 0; round < 2; round++) {
         page.calls.length = 0;
         game.pressed('title', 'cmdLevel', 0);
         assert.deepEqual(page.calls, ['open game', 'close title']);
+        assert.deepEqual([game.titleFilled(), game.gameInPlay()], [false, true]);
         assert.equal(page.text('game', 'cmdPass'), 'パス');
 
         // The start message holds the rules: no question until it is closed.
@@ -173,6 +184,7 @@ async function startedGame() {
     const [page, game] = await startedGame();
     game.start(true);
     assert.deepEqual(page.calls, ['end']);
+    assert.equal(game.endedAsSecondCopy(), true);
     assert.deepEqual([...page.timers.keys()], []);
 }
 

@@ -40,11 +40,18 @@ protected:
         file = data / "score.dat";
         state.BestScore = { 11111, 22222, 33333 };
     }
-    WarningBox Recorder()
+    // Load and save as the program does, with what they tell the player kept in `warnings`.
+    void Load(GameState& loaded, const ScoreFile& scores) { Note(LoadHighScores(loaded, scores)); }
+    bool Save(const GameState& saved, const ScoreFile& scores)
     {
-        return [this](const std::string& text, const std::string& title) {
-            warnings.push_back(title + ": " + text);
-        };
+        const ScoreWarning warning = SaveHighScores(saved, scores);
+        Note(warning);
+        return !warning;
+    }
+    void Note(const ScoreWarning& warning)
+    {
+        if (warning)
+            warnings.push_back(std::string(kScoreErrorTitle) + ": " + *warning);
     }
     std::vector<std::string> Entries(const fs::path& folder) const
     {
@@ -68,10 +75,10 @@ TEST_F(ScoreFileOnDisk, APlayersFolderOfAnyNameIsMadeAndKeepsTheScores)
         const fs::path own = temp.path() / fs::path(name) / "kotonohafuda" / "score.dat";
         const ScoreFile scores = app::ScoreFileOnDisk(own, true);
         GameState loaded;
-        LoadHighScores(loaded, scores, Recorder());
+        Load(loaded, scores);
         EXPECT_EQ(ReadAll(own), FormatScoreFile({ 10000, 10000, 10000 })) << own;
-        ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
-        LoadHighScores(loaded, scores, Recorder());
+        ASSERT_TRUE(Save(state, scores));
+        Load(loaded, scores);
         EXPECT_EQ(loaded.BestScore, state.BestScore);
         EXPECT_EQ(ReadAll(own), FormatScoreFile(state.BestScore)) << "binary: CR LF as written";
     }
@@ -91,8 +98,7 @@ TEST_F(ScoreFileOnDisk, AFailingDiskKeepsTheOldFileAndLeavesNothingBehind)
     for (const auto& fault : faults) {
         WriteAll(file, kOld);
         warnings.clear();
-        EXPECT_FALSE(SaveHighScores(
-            state, app::ScoreFileOnDisk(file, false, { .write = fault }), Recorder()));
+        EXPECT_FALSE(Save(state, app::ScoreFileOnDisk(file, false, { .write = fault })));
         EXPECT_EQ(warnings, std::vector<std::string> { kNotSaved });
         EXPECT_EQ(ReadAll(file), kOld);
         EXPECT_EQ(Entries(data), std::vector<std::string> { "score.dat" });
@@ -104,7 +110,7 @@ TEST_F(ScoreFileOnDisk, AReadOnlyScoreFileIsNotReplaced)
     WriteAll(file, kOld);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
         fs::perm_options::remove);
-    const bool saved = SaveHighScores(state, app::ScoreFileOnDisk(file), Recorder());
+    const bool saved = Save(state, app::ScoreFileOnDisk(file));
     if (saved && std::ofstream(file, std::ios::app))
         GTEST_SKIP() << "read-only files are written here all the same (running as root)";
     EXPECT_FALSE(saved);
@@ -136,9 +142,9 @@ TEST_F(ScoreFileOnDisk, ALinkedScoreFileStaysALink)
             GTEST_SKIP() << "links cannot be made here: " << ec.message();
         const ScoreFile scores = app::ScoreFileOnDisk(file);
         GameState loaded;
-        LoadHighScores(loaded, scores, Recorder());
+        Load(loaded, scores);
         EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through the link";
-        ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+        ASSERT_TRUE(Save(state, scores));
         EXPECT_TRUE(fs::is_symlink(file)) << "the link is kept";
         EXPECT_EQ(fs::read_symlink(file), c.linkTo);
         EXPECT_EQ(ReadAll(kept), FormatScoreFile(state.BestScore)) << "the linked file is saved";
@@ -182,9 +188,9 @@ TEST_F(ScoreFileOnDisk, ALinkToAMissingFileIsKept)
 
             const ScoreFile scores = app::ScoreFileOnDisk(file, true);
             GameState loaded;
-            LoadHighScores(loaded, scores, Recorder());
+            Load(loaded, scores);
             EXPECT_EQ(loaded.BestScore, defaults);
-            const bool saved = SaveHighScores(state, scores, Recorder());
+            const bool saved = Save(state, scores);
             EXPECT_TRUE(fs::is_symlink(file)) << "the link is kept";
             EXPECT_EQ(fs::read_symlink(file), c.linkTo);
             EXPECT_TRUE(fs::is_symlink(data / "second.lnk"));
@@ -204,7 +210,7 @@ TEST_F(ScoreFileOnDisk, ALinkToAMissingFileIsKept)
     }
     // The folder is back: the next save goes through the link.
     fs::create_directory(synced);
-    ASSERT_TRUE(SaveHighScores(state, app::ScoreFileOnDisk(file, true), Recorder()));
+    ASSERT_TRUE(Save(state, app::ScoreFileOnDisk(file, true)));
     EXPECT_EQ(ReadAll(synced / "score.dat"), FormatScoreFile(state.BestScore));
     EXPECT_TRUE(fs::is_symlink(file));
 
@@ -239,9 +245,9 @@ TEST_F(ScoreFileOnDisk, ARelativeLinkInALinkedFolderLeadsWhereTheSystemSays)
 
     const ScoreFile scores = app::ScoreFileOnDisk(link);
     GameState loaded;
-    LoadHighScores(loaded, scores, Recorder());
+    Load(loaded, scores);
     EXPECT_EQ(loaded.BestScore, (Scores { 1, 2, 3 })) << "read through both links";
-    ASSERT_TRUE(SaveHighScores(state, scores, Recorder()));
+    ASSERT_TRUE(Save(state, scores));
     EXPECT_EQ(ReadAll(kept), FormatScoreFile(state.BestScore)) << "the real file is saved";
     EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
     EXPECT_FALSE(fs::exists(game / "scores")) << "nothing is made beside the spelled path";
@@ -254,9 +260,9 @@ TEST_F(ScoreFileOnDisk, NowhereToKeepTheScoresTellsThePlayer)
 {
     const ScoreFile nowhere = app::ScoreFileOnDisk({}, true);
     GameState loaded;
-    LoadHighScores(loaded, nowhere, Recorder());
+    Load(loaded, nowhere);
     EXPECT_EQ(loaded.BestScore, (Scores { 10000, 10000, 10000 }));
-    EXPECT_FALSE(SaveHighScores(state, nowhere, Recorder()));
+    EXPECT_FALSE(Save(state, nowhere));
     EXPECT_EQ(warnings, (std::vector<std::string> { kNotSaved, kNotSaved }));
 }
 

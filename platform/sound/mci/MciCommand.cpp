@@ -176,33 +176,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     });
 }
 
-std::uint32_t RunMciCommand(MciSequencer& sequencer, std::string_view text, std::string& answer)
-{
-    answer.clear();
-    const MciParse parsed = ParseMciCommand(text);
-    if (parsed.error != 0)
-        return parsed.error;
-    const MciCommand& command = parsed.command;
-    switch (command.verb) {
-    case MciVerb::Open:
-        return sequencer.Open(command.file, command.alias);
-    case MciVerb::Play:
-        return sequencer.PlayFromStart(command.alias);
-    case MciVerb::Stop:
-        return sequencer.Stop(command.alias);
-    case MciVerb::Close:
-        return sequencer.Close(command.alias);
-    case MciVerb::Status: {
-        bool stopped = true;
-        const std::uint32_t error = sequencer.IsStopped(command.alias, stopped);
-        if (error == 0)
-            answer = stopped ? "stopped" : "playing";
-        return error;
-    }
-    }
-    return MCIERR_UNRECOGNIZED_COMMAND;
-}
-
 void CopyMciAnswer(std::string_view answer, char* buffer, unsigned length)
 {
     if (buffer == nullptr || length == 0)

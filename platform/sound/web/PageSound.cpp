@@ -1,6 +1,5 @@
 #include "PageSound.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -65,6 +64,7 @@ std::string PageUrl(std::string_view name)
 PageSound::PageSound(std::unique_ptr<PageAudio> audio)
     : audio_(std::move(audio))
     , music_(*audio_)
+    , device_(music_)
 { }
 
 int PageSound::sndPlaySoundA(const char* path, unsigned flags)
@@ -82,98 +82,57 @@ int PageSound::sndPlaySoundA(const char* path, unsigned flags)
 std::uint32_t PageSound::mciSendStringA(
     const char* command, char* returnBuffer, unsigned returnLength, void* /*callbackWindow*/)
 {
-    std::string answer;
-    const std::uint32_t result = RunMciCommand(music_, command != nullptr ? command : "", answer);
-    CopyMciAnswer(answer, returnBuffer, returnLength);
-    return result;
+    return device_.Send(command, returnBuffer, returnLength);
 }
 
-std::uint32_t PageSound::Music::Open(const std::string& file, std::string_view alias)
+std::uint32_t PageMusic::Load(const std::string& file, PageTune& tune)
 {
-    if (Find(alias) != nullptr)
-        return MCIERR_DUPLICATE_ALIAS;
-    std::string url = PageUrl(file);
-    if (url.empty())
+    tune.url = PageUrl(file);
+    if (tune.url.empty())
         return MCIERR_FILE_NOT_FOUND;
-    devices_.push_back({ std::string(alias), std::move(url), nextId_++ });
+    tune.id = nextId_++;
     // Fetching at the open lets the tune be ready by the play that follows; a tune that
     // sounds is left to play on.
-    if (sounding_ == 0)
-        Hold(devices_.back());
+    if (!sounding_)
+        Hold(tune);
     return 0;
 }
 
-std::uint32_t PageSound::Music::PlayFromStart(std::string_view alias)
+void PageMusic::Play(const PageTune& tune)
 {
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    // The engine plays one tune: starting this one replaces any other there.
-    for (Device& other : devices_)
-        other.playing = false;
-    if (held_ != device->id)
-        Hold(*device);
+    if (held_ != tune.id)
+        Hold(tune);
     audio_.PlayMusicFromStart();
-    device->playing = true;
-    sounding_ = device->id;
-    return 0;
+    sounding_ = true;
 }
 
-std::uint32_t PageSound::Music::Stop(std::string_view alias)
+void PageMusic::Halt()
 {
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    device->playing = false;
-    // Only the tune the engine was last told to play is heard; another leaves it alone.
-    if (sounding_ == device->id) {
-        audio_.StopMusic();
-        sounding_ = 0;
-    }
-    return 0;
+    audio_.StopMusic();
+    sounding_ = false;
 }
 
-std::uint32_t PageSound::Music::Close(std::string_view alias)
+bool PageMusic::Ended(const PageTune& /*tune*/)
 {
-    const std::uint32_t error = Stop(alias);
-    if (error != 0)
-        return error;
-    const Device* device = Find(alias);
-    if (held_ == device->id) {
+    // Only the tune last played is asked about, and it is the engine's.
+    return !audio_.MusicPlaying();
+}
+
+void PageMusic::Unload(const PageTune& tune)
+{
+    if (held_ == tune.id) {
         audio_.CloseMusic();
         held_ = 0;
     }
-    std::erase_if(
-        devices_, [alias](const Device& d) { return EqualsIgnoringCase(d.alias, alias); });
-    return 0;
 }
 
-std::uint32_t PageSound::Music::IsStopped(std::string_view alias, bool& stopped)
-{
-    Device* device = Find(alias);
-    if (device == nullptr)
-        return MCIERR_INVALID_DEVICE_NAME;
-    // Only the device that plays is the engine's, so only its answer is asked for.
-    if (device->playing && !audio_.MusicPlaying())
-        device->playing = false;
-    stopped = !device->playing;
-    return 0;
-}
-
-PageSound::Music::Device* PageSound::Music::Find(std::string_view alias)
-{
-    const auto it = std::find_if(devices_.begin(), devices_.end(),
-        [alias](const Device& device) { return EqualsIgnoringCase(device.alias, alias); });
-    return it == devices_.end() ? nullptr : &*it;
-}
-
-void PageSound::Music::Hold(const Device& device)
+void PageMusic::Hold(const PageTune& tune)
 {
     // The engine answers false for a tune it already knows it cannot play; the desktop's
     // open would fail there, but the page learns of most failures only after the open has
     // answered, so every tune is treated alike: it plays silently, and its status says so.
-    audio_.OpenMusic(device.url);
-    held_ = device.id;
+    audio_.OpenMusic(tune.url);
+    held_ = tune.id;
 }
 
 } // namespace platform

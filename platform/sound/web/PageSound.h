@@ -1,23 +1,22 @@
 #pragma once
 // The sound services of the page: the WAV player and the MCI command strings over the page's
-// Web Audio engine (Module.sound, platform/sound/web/sound.js). Every decision is made here, in
-// plain C++: which alias is open and which one the engine holds, what "status <alias> mode"
-// answers, and which file of the site a data name stands for. SoundServices_web.cpp only
-// forwards the engine's calls to JavaScript, so these services are tested natively with an
-// engine that records.
+// Web Audio engine (Module.sound, platform/sound/web/sound.js). Every decision is made in plain
+// C++: the command strings by the device every system without winmm shares (MciDevice.h), and
+// here which tune the engine holds and which file of the site a data name stands for.
+// SoundServices_web.cpp only forwards the engine's calls to JavaScript, so these services are
+// tested natively with an engine that records.
 //
 // The engine fetches and decodes in the background, so no call waits for the network: a
 // sound the page cannot fetch or decode, or a page with no audio output, plays nothing, and
 // every call still answers.
 
-#include "MciCommand.h"
+#include "MciDevice.h"
 #include "SoundServices.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -49,6 +48,35 @@ public:
 // percent-encoded, so that no name can become another site's address or a query.
 std::string PageUrl(std::string_view name);
 
+// A tune of the site, as the device's output on the page keeps it.
+struct PageTune {
+    std::string url;
+    std::uint64_t id = 0; // of its open: two aliases of one file are two tunes
+};
+
+// The device's output on the page: the engine holds one tune at a time and fetches it as it
+// takes it. Opening a file answers 0 for any file of the site, and a tune that turns out not to
+// play ends at once, so its status answers "stopped".
+class PageMusic final : public MciOutput<PageTune> {
+public:
+    explicit PageMusic(PageAudio& audio)
+        : audio_(audio)
+    { }
+    std::uint32_t Load(const std::string& file, PageTune& tune) override;
+    void Play(const PageTune& tune) override;
+    void Halt() override;
+    bool Ended(const PageTune& tune) override;
+    void Unload(const PageTune& tune) override;
+
+private:
+    void Hold(const PageTune& tune); // makes it the engine's tune
+
+    PageAudio& audio_;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t held_ = 0; // the tune the engine holds, or 0
+    bool sounding_ = false; // the engine was told to play, and not to stop since
+};
+
 class PageSound final : public SoundServices {
 public:
     explicit PageSound(std::unique_ptr<PageAudio> audio);
@@ -57,44 +85,13 @@ public:
     // background too and returns at once. The answer is PlayEffect's; 0 for a name that is
     // no file of the site.
     int sndPlaySoundA(const char* path, unsigned flags) override;
-    // Read by the reader the stand-in uses (MciCommand.h), so both answer alike. Opening
-    // fetches the tune in the background: it answers 0 for any file of the site, and a tune
-    // that turns out not to play answers "stopped" to its status.
     std::uint32_t mciSendStringA(const char* command, char* returnBuffer, unsigned returnLength,
         void* callbackWindow) override;
 
 private:
-    // The aliases, over the one tune the engine holds.
-    class Music final : public MciSequencer {
-    public:
-        explicit Music(PageAudio& audio)
-            : audio_(audio)
-        { }
-        std::uint32_t Open(const std::string& file, std::string_view alias) override;
-        std::uint32_t PlayFromStart(std::string_view alias) override;
-        std::uint32_t Stop(std::string_view alias) override;
-        std::uint32_t Close(std::string_view alias) override;
-        std::uint32_t IsStopped(std::string_view alias, bool& stopped) override;
-
-    private:
-        struct Device {
-            std::string alias;
-            std::string url;
-            std::uint64_t id = 0;
-            bool playing = false;
-        };
-        Device* Find(std::string_view alias);
-        void Hold(const Device& device); // makes it the engine's tune
-
-        PageAudio& audio_;
-        std::vector<Device> devices_;
-        std::uint64_t nextId_ = 1;
-        std::uint64_t held_ = 0; // the device whose tune the engine holds, or 0
-        std::uint64_t sounding_ = 0; // the device the engine was last told to play, or 0
-    };
-
     std::unique_ptr<PageAudio> audio_;
-    Music music_;
+    PageMusic music_;
+    MciDevice<PageTune> device_;
 };
 
 } // namespace platform

@@ -1,11 +1,8 @@
 // The page's sound services over an engine that records what it is asked: the site's URL of
-// each data name, the effects, and the command strings, which must answer exactly as the
-// stand-in's sequencer answers them.
+// each data name, the effects, and the engine's calls for the command strings. What the
+// commands answer is the device's, tested over the one model (MciDeviceTest.cpp).
 
 #include "PageSound.h"
-#include "Sequencer.h"
-
-#include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +12,6 @@
 #include <vector>
 
 using namespace platform;
-using namespace sound_fixtures;
 
 namespace {
 
@@ -162,12 +158,6 @@ TEST_F(PageSoundTest, TheGamesMusicLoopsAsOnTheDesktop)
     EXPECT_EQ(
         TakeCalls(), (std::vector<std::string> { "playMusicFromStart", "playMusicFromStart" }));
 
-    // The answer is cut to the caller's buffer as winmm cuts it.
-    char small[5] = "xxxx";
-    EXPECT_EQ(sound.mciSendStringA("status midifile mode", small, 5, nullptr), 0u);
-    EXPECT_STREQ(small, "play");
-    EXPECT_EQ(sound.mciSendStringA("status midifile mode", nullptr, 0, nullptr), 0u);
-
     EXPECT_EQ(Send("stop midifile ").first, 0u);
     EXPECT_EQ(Send("close midifile").first, 0u);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "stopMusic", "closeMusic" }));
@@ -189,8 +179,23 @@ TEST_F(PageSoundTest, TheEngineHoldsTheTuneOfTheAliasLastPlayed)
         (std::vector<std::string> { "openMusic data/other.mp3", "playMusicFromStart" }))
         << "a is no longer heard nor held: stopping and closing it leave b alone";
     EXPECT_EQ(Send("status b mode").second, "playing");
-    ASSERT_EQ(Send("close b").first, 0u);
+
+    // Another alias of the same file is another tune: the engine takes it afresh.
+    ASSERT_EQ(Send("open data\\other.mid type sequencer alias c").first, 0u);
+    ASSERT_EQ(Send("play c from 0").first, 0u);
+    EXPECT_EQ(TakeCalls(),
+        (std::vector<std::string> { "openMusic data/other.mp3", "playMusicFromStart" }));
+    ASSERT_EQ(Send("close c").first, 0u);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "stopMusic", "closeMusic" }));
+    ASSERT_EQ(Send("close b").first, 0u);
+    EXPECT_TRUE(TakeCalls().empty()) << "b is no longer heard nor held";
+}
+
+TEST_F(PageSoundTest, ANameThatIsNoFileOfTheSiteOpensNothing)
+{
+    EXPECT_EQ(Send(R"(open "/./" type sequencer alias midifile)").first, MCIERR_FILE_NOT_FOUND);
+    EXPECT_EQ(Send("status midifile mode").first, MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(PageSoundTest, APageWithoutSoundAnswersEveryCall)
@@ -205,69 +210,6 @@ TEST_F(PageSoundTest, APageWithoutSoundAnswersEveryCall)
     EXPECT_EQ(Send("play midifile from 0").first, 0u);
     EXPECT_EQ(Send("stop midifile ").first, 0u);
     EXPECT_EQ(Send("close midifile").first, 0u);
-}
-
-// The same command strings through the stand-in's sequencer and through the page: every
-// error number and every answer agree, the ones of the reader and of the aliases alike. "end"
-// is the tune that sounds playing to its end (a second on the sequencer's clock).
-TEST_F(PageSoundTest, AnswersAsTheStandInsSequencer)
-{
-    ScratchFolder dir { "kf-page-sound" };
-    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond()); // lasts 1000 ms
-    std::uint64_t now = 5000;
-    RecordingOutput output;
-    standin::Sequencer sequencer { [&now] { return now; }, output };
-    const std::string open = "open \"" + song + "\" type sequencer alias ";
-
-    const std::vector<std::string> script = {
-        "status midifile mode",
-        "stop midifile ",
-        "close midifile",
-        open + "midifile",
-        open + "MIDIFILE",
-        "status midifile mode",
-        "play midifile from 0",
-        "status MidiFile mode",
-        "end",
-        "status midifile mode",
-        "play midifile from 0",
-        open + "\"the other\"",
-        "status \"the other\" mode",
-        "play \"the other\" from 0",
-        "status midifile mode",
-        "status \"THE OTHER\" mode",
-        "stop midifile",
-        "status \"the other\" mode",
-        "play midifile from 500",
-        "pause midifile",
-        "status midifile",
-        R"(open "x.mid)",
-        "",
-        "close \"the other\"",
-        "status \"the other\" mode",
-        "play \"the other\" from 0",
-        "status midifile mode",
-        "play midifile from 0",
-        "stop midifile",
-        "status midifile mode",
-        "play midifile from 0",
-        "end",
-        "status midifile mode",
-        "close midifile",
-        "close midifile",
-        "status midifile mode",
-    };
-    for (const std::string& command : script) {
-        if (command == "end") {
-            now += 1000;
-            log.musicPlaying = false;
-            continue;
-        }
-        SCOPED_TRACE(command);
-        std::string answer = "left over";
-        const std::uint32_t error = RunMciCommand(sequencer, command, answer);
-        EXPECT_EQ(Send(command), std::pair(error, answer));
-    }
 }
 
 } // namespace

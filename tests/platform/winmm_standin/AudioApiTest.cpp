@@ -103,35 +103,6 @@ TEST_F(AudioApiTest, TheGameLoopStartsTheMusicAgainAtItsEnd)
     EXPECT_EQ(Mci(open), 0u) << "opens again after close";
 }
 
-TEST_F(AudioApiTest, TheAnswerIsCutToTheBufferAndAlwaysTerminated)
-{
-    ASSERT_EQ(Mci(open), 0u);
-    struct Case {
-        unsigned length;
-        const char* expected;
-    };
-    const Case cases[] = { { 1, "" }, { 2, "s" }, { 4, "sto" }, { 7, "stoppe" }, { 8, "stopped" },
-        { 15, "stopped" } };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
-        char buffer[32];
-        std::memset(buffer, 'X', sizeof buffer);
-        ASSERT_EQ(Mci("status midifile mode", buffer, c.length), 0u);
-        EXPECT_STREQ(buffer, c.expected);
-        for (std::size_t i = c.length; i < sizeof buffer; ++i)
-            ASSERT_EQ(buffer[i], 'X') << "written past the given length at " << i;
-    }
-    EXPECT_EQ(Mci("status midifile mode"), 0u);
-    char untouched = 'X';
-    EXPECT_EQ(Mci("status midifile mode", &untouched, 0), 0u);
-    EXPECT_EQ(untouched, 'X');
-
-    char buffer[16] = "left over";
-    EXPECT_EQ(Mci("bogus", buffer, 15), MCIERR_UNRECOGNIZED_COMMAND);
-    EXPECT_STREQ(buffer, "") << "an error leaves no stale answer";
-    EXPECT_EQ(sound.mciSendStringA(nullptr, buffer, 15, nullptr), MCIERR_UNRECOGNIZED_COMMAND);
-}
-
 TEST_F(AudioApiTest, EffectsPlayOnlyUsableWaveFiles)
 {
     std::filesystem::create_directories(dir.path() / "folder.wav");

@@ -1,5 +1,7 @@
-// The sequencer without sound: the alias table and the play clock, with a recording output and
-// a clock moved by hand.
+// The stand-in's side of the sequencer device, without sound: the MIDI file read and checked at
+// its open, and the play clock, with a recording output and a clock moved by hand. What the
+// commands do to the aliases is the device's, tested over the one model
+// (tests/platform/sound/MciDeviceTest.cpp).
 
 #include "Sequencer.h"
 #include "WinmmStandIn.h"
@@ -16,21 +18,21 @@ namespace {
 
 class SequencerTest : public ::testing::Test {
 protected:
-    bool Stopped(std::string_view alias = "midifile")
+    SequencerTune Load(const std::string& file)
     {
-        bool stopped = false;
-        EXPECT_EQ(sequencer.IsStopped(alias, stopped), 0u) << alias;
-        return stopped;
+        SequencerTune tune;
+        EXPECT_EQ(sequencer.Load(file, tune), 0u) << file;
+        return tune;
     }
 
-    // Moves the clock on: the sequence must play until exactly ms from now.
-    ::testing::AssertionResult EndsIn(std::uint64_t ms, std::string_view alias = "midifile")
+    // Moves the clock on: the tune last played must play until exactly ms from now.
+    ::testing::AssertionResult EndsIn(std::uint64_t ms, const SequencerTune& tune)
     {
         now += ms - 1;
-        if (Stopped(alias))
-            return ::testing::AssertionFailure() << "stopped before " << ms << " ms";
+        if (sequencer.Ended(tune))
+            return ::testing::AssertionFailure() << "ended before " << ms << " ms";
         now += 1;
-        if (!Stopped(alias))
+        if (!sequencer.Ended(tune))
             return ::testing::AssertionFailure() << "still playing after " << ms << " ms";
         return ::testing::AssertionSuccess();
     }
@@ -44,98 +46,72 @@ protected:
 
 TEST_F(SequencerTest, PlaysToTheLastEventAndEveryPlayStartsOver)
 {
-    ASSERT_EQ(sequencer.Open(song, "midifile"), 0u);
-    EXPECT_TRUE(Stopped());
+    const SequencerTune tune = Load(song);
     EXPECT_TRUE(output.starts.empty()) << "opening makes no sound";
 
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    sequencer.Play(tune);
     ASSERT_EQ(output.starts.size(), 1u);
     ASSERT_TRUE(output.lastMidi);
     EXPECT_EQ(*output.lastMidi, ChordSecond()) << "the bytes checked are the bytes played";
-    EXPECT_TRUE(EndsIn(1000));
+    EXPECT_TRUE(EndsIn(1000, tune));
     now += 60000;
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(sequencer.Ended(tune));
 
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    sequencer.Play(tune);
     ASSERT_EQ(output.starts.size(), 2u);
     EXPECT_GT(output.starts[1], output.starts[0]) << "each play is a new generation";
-    EXPECT_FALSE(Stopped());
+    EXPECT_FALSE(sequencer.Ended(tune));
 
     // A play while it plays starts it over too: the end moves with it.
     now += 600;
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    sequencer.Play(tune);
     EXPECT_EQ(output.starts.size(), 3u);
-    EXPECT_TRUE(EndsIn(1000));
+    EXPECT_TRUE(EndsIn(1000, tune));
+
+    sequencer.Halt();
+    EXPECT_EQ(output.halts, 1);
 }
 
 TEST_F(SequencerTest, WhatTheOutputReportsMovesTheEnd)
 {
-    ASSERT_EQ(sequencer.Open(song, "midifile"), 0u);
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    const SequencerTune tune = Load(song);
+    sequencer.Play(tune);
     const std::uint64_t first = output.starts.back();
 
-    // The sound started 200 ms after the request: the sequence ends 200 ms later too.
+    // The sound started 200 ms after the request: the tune ends 200 ms later too.
     output.reports[first] = { MusicOutput::State::Playing, 200 };
-    EXPECT_TRUE(EndsIn(1200));
+    EXPECT_TRUE(EndsIn(1200, tune));
 
     // Falling silent by itself ends it whatever the clock says.
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    sequencer.Play(tune);
     const std::uint64_t second = output.starts.back();
-    EXPECT_FALSE(Stopped());
+    EXPECT_FALSE(sequencer.Ended(tune));
     output.reports[second] = { MusicOutput::State::Ended, 0 };
-    EXPECT_TRUE(Stopped());
+    EXPECT_TRUE(sequencer.Ended(tune));
 
     // A report about an older play does not touch the current one.
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
+    sequencer.Play(tune);
     output.reports[first] = { MusicOutput::State::Ended, 0 };
-    EXPECT_FALSE(Stopped());
+    EXPECT_FALSE(sequencer.Ended(tune));
 
     // Without sound the clock alone decides.
     output.reports[output.starts.back()] = { MusicOutput::State::Failed, 0 };
-    EXPECT_TRUE(EndsIn(1000));
+    EXPECT_TRUE(EndsIn(1000, tune));
 }
 
-TEST_F(SequencerTest, StopAndCloseSilenceTheOutput)
+TEST_F(SequencerTest, EachTuneEndsAfterItsOwnLength)
 {
-    ASSERT_EQ(sequencer.Open(song, "midifile"), 0u);
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
-    now += 300;
-    ASSERT_EQ(sequencer.Stop("midifile"), 0u);
-    EXPECT_EQ(output.halts, 1);
-    EXPECT_TRUE(Stopped());
-    ASSERT_EQ(sequencer.Stop("midifile"), 0u);
-    EXPECT_EQ(output.halts, 1) << "a stopped sequence leaves the output alone";
-
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
-    EXPECT_EQ(output.starts.size(), 2u);
-    ASSERT_EQ(sequencer.Close("midifile"), 0u);
-    EXPECT_EQ(output.halts, 2);
-    bool stopped = false;
-    EXPECT_EQ(sequencer.IsStopped("midifile", stopped), MCIERR_INVALID_DEVICE_NAME);
-
-    // The name is free again.
-    ASSERT_EQ(sequencer.Open(song, "midifile"), 0u);
-    EXPECT_TRUE(Stopped());
+    const SequencerTune longer = Load(WriteFile(dir.path() / "long.mid",
+        Smf(0, 480,
+            { Join({ Ev(0, { 0x90, 60, 100 }), Ev(1920, { 0x80, 60, 0 }), EndOfTrack(0) }) })));
+    const SequencerTune tune = Load(song);
+    sequencer.Play(longer);
+    EXPECT_TRUE(EndsIn(2000, longer));
+    sequencer.Play(tune);
+    EXPECT_TRUE(EndsIn(1000, tune));
 }
 
-TEST_F(SequencerTest, ANameThatIsNotOpenIs263)
-{
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "nothing open" : "another name open");
-        bool stopped = false;
-        EXPECT_EQ(sequencer.IsStopped("midifile", stopped), MCIERR_INVALID_DEVICE_NAME);
-        EXPECT_EQ(sequencer.PlayFromStart("midifile"), MCIERR_INVALID_DEVICE_NAME);
-        EXPECT_EQ(sequencer.Stop("midifile"), MCIERR_INVALID_DEVICE_NAME);
-        EXPECT_EQ(sequencer.Close("midifile"), MCIERR_INVALID_DEVICE_NAME);
-        if (round == 0) {
-            ASSERT_EQ(sequencer.Open(song, "other"), 0u);
-        }
-    }
-    EXPECT_TRUE(output.starts.empty());
-    EXPECT_EQ(output.halts, 0);
-}
-
-TEST_F(SequencerTest, AFileThatIsNotAUsableSequenceLeavesTheNameUnopened)
+TEST_F(SequencerTest, AFileThatIsNotAUsableSequenceIsRefused)
 {
     const Bytes good = ChordSecond();
     std::vector<std::uint8_t> noise(4096);
@@ -165,44 +141,12 @@ TEST_F(SequencerTest, AFileThatIsNotAUsableSequenceLeavesTheNameUnopened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sequencer.Open(c.path, "midifile"), c.error);
-        bool stopped = false;
-        EXPECT_EQ(sequencer.IsStopped("midifile", stopped), MCIERR_INVALID_DEVICE_NAME);
-        EXPECT_EQ(sequencer.PlayFromStart("midifile"), MCIERR_INVALID_DEVICE_NAME);
+        SequencerTune tune;
+        EXPECT_EQ(sequencer.Load(c.path, tune), c.error);
     }
     EXPECT_TRUE(output.starts.empty());
-    EXPECT_EQ(sequencer.Open(song, "midifile"), 0u) << "a good file opens under the same name";
-}
-
-TEST_F(SequencerTest, OpeningANameTwiceIsRefusedAndKeepsTheFirst)
-{
-    const std::string longer = WriteFile(dir.path() / "long.mid",
-        Smf(0, 480,
-            { Join({ Ev(0, { 0x90, 60, 100 }), Ev(1920, { 0x80, 60, 0 }), EndOfTrack(0) }) }));
-    ASSERT_EQ(sequencer.Open(song, "midifile"), 0u);
-    EXPECT_EQ(sequencer.Open(longer, "midifile"), MCIERR_DUPLICATE_ALIAS);
-    EXPECT_EQ(sequencer.Open(longer, "MIDIFILE"), MCIERR_DUPLICATE_ALIAS);
-    ASSERT_EQ(sequencer.PlayFromStart("midifile"), 0u);
-    EXPECT_TRUE(EndsIn(1000)) << "still the one-second song";
-
-    ASSERT_EQ(sequencer.Open(longer, "second"), 0u);
-    ASSERT_EQ(sequencer.PlayFromStart("SECOND"), 0u);
-    EXPECT_TRUE(EndsIn(2000, "Second"));
-}
-
-TEST_F(SequencerTest, OneSequenceSoundsAtATime)
-{
-    ASSERT_EQ(sequencer.Open(song, "a"), 0u);
-    ASSERT_EQ(sequencer.Open(song, "b"), 0u);
-    ASSERT_EQ(sequencer.PlayFromStart("a"), 0u);
-    now += 100;
-    ASSERT_EQ(sequencer.PlayFromStart("b"), 0u);
-    EXPECT_TRUE(Stopped("a"));
-    EXPECT_FALSE(Stopped("b"));
-    ASSERT_EQ(sequencer.Stop("a"), 0u);
-    EXPECT_EQ(output.halts, 0) << "stopping a sequence that is not heard leaves the output alone";
-    ASSERT_EQ(sequencer.Stop("b"), 0u);
-    EXPECT_EQ(output.halts, 1);
+    const SequencerTune tune = Load(song);
+    EXPECT_EQ(tune.lengthMs, 1000u);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The page's windows, Module.page: the program's nine calls (web/PageView.cpp) carried out on
 // the document, and every press, timer tick and box's button handed back to the program. The
-// program decides every step; the page decides only what a browser makes it decide: the
-// timers' catch-up in a hidden tab, the wait for the font, the leave question, the focus, the
-// keys of the dialogs and the layout.
+// program decides every step, and the page asks it, after each event, where it stands (a game
+// in play, the title filled, why it ended); the page decides only what a browser makes it
+// decide: the timers' catch-up in a hidden tab, the wait for the font, the focus, the keys of
+// the dialogs and the layout.
 
 import { closeAll, closeModal, openModal, showBox } from './dialogs.js';
 
@@ -47,11 +48,10 @@ class Timer {
     }
 }
 
-// `titleReady` is called once, after the title's stage buttons have first been drawn with
-// their texts; `gesture` in every press, before the program hears of it.
+// `titleReady` is called once, after the title has first been drawn filled; `gesture` in every
+// press, before the program hears of it.
 export function createPage({ titleReady, gesture = () => {} } = {}) {
     let game = null; // the module, once made
-    let ended = false;
 
     // The windows by the program's names, and their controls by name and index.
     const windows = new Map([...document.querySelectorAll('[data-window]')].map((w) => [w.dataset.window, w]));
@@ -61,7 +61,14 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
         controls.set(place(window, element.dataset.control, Number(element.dataset.index ?? 0)), element);
     }
     const controlsOf = (window) => [...windows.get(window).querySelectorAll('[data-control]')];
-    const shown = new Set(); // the windows open now
+
+    // Every event goes to the program this way; then the page does what only it can do with
+    // where the program now stands.
+    function hand(event) {
+        event();
+        leaveQuestion();
+        titleFilled();
+    }
 
     // ---- the presses and keys ----
     for (const [name, window] of windows) {
@@ -69,7 +76,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             const button = event.target.closest('button[data-control]');
             if (!button) return;
             gesture();
-            game.pressed(name, button.dataset.control, Number(button.dataset.index ?? 0));
+            hand(() => game.pressed(name, button.dataset.control, Number(button.dataset.index ?? 0)));
         });
     }
     // Return on a window's button does nothing on the desktop (only Space presses it), and
@@ -89,7 +96,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     let fontComing = null;
     function tick(id) {
         if (fontIn) {
-            game.timerFired(id);
+            hand(() => game.timerFired(id));
             return;
         }
         fontComing ??= Promise.race([
@@ -110,15 +117,15 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             .forEach((t) => t.catchUp(now));
     });
 
-    // ---- what only the page decides ----
-    // The browser's own question, only while a game is played: nothing is saved on leaving,
+    // ---- what the page does with where the program stands ----
+    // The browser's own question, only while a game is in play: nothing is saved on leaving,
     // and leaving anywhere else loses nothing.
     function askBeforeLeaving(event) {
         event.preventDefault();
         event.returnValue = '';
     }
     function leaveQuestion() {
-        if (shown.has('game') && !shown.has('answers')) window.addEventListener('beforeunload', askBeforeLeaving);
+        if (game.gameInPlay()) window.addEventListener('beforeunload', askBeforeLeaving);
         else window.removeEventListener('beforeunload', askBeforeLeaving);
     }
 
@@ -130,11 +137,9 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
     }
     window.addEventListener('resize', chooseLayout);
 
-    // Once every stage button shows its text: the frame that draws them, then titleReady.
+    // Once the title has been filled: the frame that draws it, then titleReady.
     function titleFilled() {
-        if (!titleReady) return;
-        const stages = controlsOf('title').filter((c) => c.dataset.control === 'cmdLevel');
-        if (!stages.every((b) => b.textContent)) return;
+        if (!titleReady || !game.titleFilled()) return;
         const ready = titleReady;
         titleReady = null;
         requestAnimationFrame(() => setTimeout(ready, 0));
@@ -177,8 +182,8 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
         // The start-up: the program may end at once, when another tab or window runs the
         // game; the page says why.
         begin(anotherCopyOpen) {
-            game.start(anotherCopyOpen);
-            if (ended && anotherCopyOpen) {
+            hand(() => game.start(anotherCopyOpen));
+            if (game.endedAsSecondCopy()) {
                 const line = $('already-open');
                 line.textContent = $('already-open-text').content.textContent;
                 line.hidden = false;
@@ -193,21 +198,17 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
                 else c.textContent = '';
                 c.disabled = false;
             }
-            shown.add(name);
             if (window.tagName === 'DIALOG') {
                 openModal(window, firstFocusable(name));
             } else {
                 window.hidden = false;
                 firstFocusable(name)?.focus();
             }
-            leaveQuestion();
         },
         close(name) {
             const window = windows.get(name);
-            shown.delete(name);
             if (window.tagName === 'DIALOG') closeModal(window);
             else window.hidden = true;
-            leaveQuestion();
         },
         // The program hides a window to fill it and shows it again at once: the focus it had
         // comes back with it.
@@ -233,7 +234,6 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             } else {
                 element.textContent = text;
             }
-            if (window === 'title' && control === 'cmdLevel') titleFilled();
         },
         setEnabled(window, control, index, enabled) {
             const element = controls.get(place(window, control, index));
@@ -253,16 +253,13 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
         showBox(box) {
             showBox(box, (answer) => {
                 gesture();
-                game.boxClosed(answer);
+                hand(() => game.boxClosed(answer));
             });
         },
         end() {
-            ended = true;
             timers.forEach((t) => t.stop());
             closeAll();
             for (const w of windows.values()) if (w.tagName !== 'DIALOG') w.hidden = true;
-            shown.clear();
-            leaveQuestion();
         },
     };
 }

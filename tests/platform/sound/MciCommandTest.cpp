@@ -1,14 +1,14 @@
-// The command strings: how they are read, and how they reach the sequencer.
+// How the command strings are read: the five commands the game sends in any spelling of
+// blanks and case, quoted values taken whole, and the error number of anything else.
 
 #include "MciCommand.h"
-#include "Sequencer.h"
-#include "WinmmStandIn.h"
+#include "SoundServices.h"
 
-#include "SoundFixtures.h"
+#include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace platform;
-using namespace platform::standin;
-using namespace sound_fixtures;
 
 namespace {
 
@@ -121,94 +121,6 @@ TEST(MciCommand, AnythingElseGetsItsErrorNumber)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseMciCommand(c.text).error, c.error);
     }
-}
-
-// The strings as they reach a sequencer with a recording output.
-class MciStringsTest : public ::testing::Test {
-protected:
-    std::uint32_t Send(const std::string& command)
-    {
-        return RunMciCommand(sequencer, command, answer);
-    }
-    std::string Mode(const std::string& alias = "midifile")
-    {
-        EXPECT_EQ(Send("status " + alias + " mode"), 0u) << alias;
-        return answer;
-    }
-    static std::string OpenCommand(const std::string& path, const std::string& alias = "midifile")
-    {
-        return "open \"" + path + "\" type sequencer alias " + alias;
-    }
-
-    ScratchFolder dir { "kf-audio" };
-    const std::string song = WriteFile(dir.path() / "bgm.mid", ChordSecond()); // lasts 1000 ms
-    std::uint64_t now = 5000;
-    RecordingOutput output;
-    Sequencer sequencer { [this] { return now; }, output };
-    std::string answer;
-};
-
-TEST_F(MciStringsTest, TheGamesCommandsDriveTheSequencer)
-{
-    EXPECT_EQ(Send("stop midifile "), MCIERR_INVALID_DEVICE_NAME);
-    EXPECT_EQ(Send("close midifile"), MCIERR_INVALID_DEVICE_NAME);
-    answer = "left over";
-    EXPECT_EQ(Send("status midifile mode"), MCIERR_INVALID_DEVICE_NAME);
-    EXPECT_EQ(answer, "") << "an error leaves no stale answer";
-
-    ASSERT_EQ(Send(OpenCommand(song)), 0u);
-    EXPECT_EQ(answer, "");
-    EXPECT_EQ(Mode(), "stopped");
-    ASSERT_EQ(Send("play midifile from 0"), 0u);
-    EXPECT_EQ(output.starts.size(), 1u);
-    EXPECT_EQ(Mode(), "playing");
-    now += 1000;
-    EXPECT_EQ(Mode(), "stopped");
-    ASSERT_EQ(Send("play midifile from 0"), 0u);
-    EXPECT_EQ(Mode(), "playing");
-
-    ASSERT_EQ(Send("stop midifile "), 0u);
-    EXPECT_EQ(output.halts, 1);
-    EXPECT_EQ(Mode(), "stopped");
-    ASSERT_EQ(Send("close midifile"), 0u);
-    EXPECT_EQ(Send("status midifile mode"), MCIERR_INVALID_DEVICE_NAME);
-    EXPECT_EQ(Send(OpenCommand(song)), 0u) << "opens again after close";
-    EXPECT_EQ(Send(OpenCommand(song)), MCIERR_DUPLICATE_ALIAS);
-}
-
-TEST_F(MciStringsTest, ACommandThatDoesNotReadChangesNothing)
-{
-    ASSERT_EQ(Send(OpenCommand(song)), 0u);
-    for (const char* command : { "play midifile from 500", "play midifile", "stop midifile now",
-             "close midifile wait", "status midifile length", R"(open "x.mid)" }) {
-        SCOPED_TRACE(command);
-        answer = "left over";
-        EXPECT_NE(Send(command), 0u);
-        EXPECT_EQ(answer, "");
-    }
-    EXPECT_TRUE(output.starts.empty());
-    EXPECT_EQ(output.halts, 0);
-    EXPECT_EQ(Mode(), "stopped") << "still open";
-}
-
-TEST_F(MciStringsTest, NothingInAQuotedPathChangesTheCommand)
-{
-    // Folder names that read like MCI words.
-    const std::string tricky
-        = WriteFile(dir.path() / "my songs/x alias other type waveaudio/bgm 1.mid", ChordSecond());
-    ASSERT_EQ(Send(OpenCommand(tricky)), 0u);
-    EXPECT_EQ(Mode(), "stopped");
-    EXPECT_EQ(Send("status other mode"), MCIERR_INVALID_DEVICE_NAME);
-
-    // The path ends at the quote; what looks like a second file there is only a folder.
-    EXPECT_EQ(Send("open \"" + dir.path().string() + "/my songs\" type sequencer alias x"),
-        MCIERR_INVALID_FILE);
-    EXPECT_EQ(Send("status x mode"), MCIERR_INVALID_DEVICE_NAME);
-
-    // An unquoted path without blanks, and an alias in quotes.
-    ASSERT_EQ(Send("open " + song + " type sequencer alias \"the song\""), 0u);
-    ASSERT_EQ(Send("play \"THE SONG\" from 0"), 0u);
-    EXPECT_EQ(Mode("\"the song\""), "playing");
 }
 
 } // namespace
