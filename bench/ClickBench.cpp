@@ -175,6 +175,7 @@ void Click(benchmark::State& state, const std::string& name, bool right, bool pa
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
     long wrongTexts = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's loop variable
     for (auto _ : state) {
         game.KeepGoing();
         QCoreApplication::processEvents(); // start from a settled window
@@ -201,6 +202,7 @@ void BareClick(benchmark::State& state, const std::string& name, bool paint)
     Bare& bare = Bare::Get();
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's loop variable
     for (auto _ : state) {
         QCoreApplication::processEvents();
         samples.push_back(TimedClick(state, bare.button, paint));

@@ -91,18 +91,22 @@ int main(int argc, char* argv[])
     QWidget window;
     window.setFixedSize(506, 359);
     TitleTexts(&window);
+    QTimer end; // of the game's measure
     if (mode == QLatin1String("game")) {
         GameTexts(&window);
         if (!PlayThroughMixer(true)) {
             std::fprintf(stderr, "bench_floor: no sound: %s\n", MixerError());
             return 1;
         }
+        // NOLINTNEXTLINE(cert-err34-c): scripts/bench.sh gives the number
         const int seconds = argc > 2 ? std::atoi(argv[2]) : 3;
-        QTimer::singleShot(seconds * 1000, [] {
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, [] {
             std::printf("hwm_kb=%ld\n", bench::StatusKb(::getpid(), "VmHWM"));
             std::fflush(stdout);
             std::_Exit(0);
         });
+        end.start(seconds * 1000);
     }
     window.show();
     return QApplication::exec();

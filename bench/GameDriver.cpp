@@ -61,6 +61,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // NOLINTNEXTLINE(cert-err34-c): scripts/bench.sh gives the number
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
     BenchProgram program;

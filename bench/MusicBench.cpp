@@ -61,6 +61,7 @@ bool Playing(platform::WinmmStandIn* layer)
 int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    // NOLINTNEXTLINE(cert-err34-c): scripts/bench.sh gives the number
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
     if ((mode != "layer" && mode != "mixer") || seconds <= 0) {
         std::fprintf(stderr, "usage: bench_music layer|mixer SECONDS\n");

@@ -46,7 +46,8 @@ shoot() { # shoot SCALE SUFFIX
     pids+=("$xvfb")
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     exec 5>&-
-    export DISPLAY=:$(tr -d '\n' <"$work/display")
+    DISPLAY=:$(tr -d '\n' <"$work/display")
+    export DISPLAY
 
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale SDL_AUDIODRIVER=dummy "$work/game/kotonohafuda" &
     local game=$!

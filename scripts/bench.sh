@@ -33,7 +33,8 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 5>&-
-export DISPLAY=:$(tr -d '\n' <"$work/display")
+DISPLAY=:$(tr -d '\n' <"$work/display")
+export DISPLAY
 eval "$(dbus-launch --sh-syntax)"
 dbus=$DBUS_SESSION_BUS_PID
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work
@@ -47,7 +48,6 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f×", a / b; el
 row() { # row FIGURE VALUE BASELINE UNIT TARGET
     printf '%-46s %10s %-4s %10s %-4s %8s   %s\n' "$1" "$2" "$4" "$3" "$4" "$(ratio "$2" "$3")" "$5"
 }
-results=$work/results
 header() {
     printf '\n%-46s %15s %15s %8s   %s\n' "figure" "ことのは札" "baseline" "ratio" "target"
 }

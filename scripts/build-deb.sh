@@ -12,6 +12,11 @@
 source "$(dirname "$0")/lib.sh"
 set_up
 
+# The media generator, built once for every package built from this tree (debian/rules hands
+# it to the build).
+KF_HOST_MEDIAGEN=$(bash scripts/mediagen.sh) || exit 1
+export KF_HOST_MEDIAGEN
+
 out=$(realpath -m "${1:-build/deb}")
 version=$(dpkg-parsechangelog -S Version)
 src=$out/src/kotonohafuda-$version

@@ -29,6 +29,10 @@ set_up
 set +e
 top=$(pwd)
 
+# One media generator for every build below.
+KF_HOST_MEDIAGEN=$(bash scripts/mediagen.sh) || exit 1
+export KF_HOST_MEDIAGEN
+
 quick=false
 [ "${1:-}" = --quick ] && quick=true
 
@@ -38,6 +42,7 @@ mkdir -p "$work"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kf-package-XXXXXX")
 root=$scratch/root
 pids=()
+# shellcheck disable=SC2317 # run by the trap on exit
 cleanup() {
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [ -d "$root/proc" ] && mountpoint -q "$root/proc" && umount "$root/proc"
@@ -46,6 +51,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$top/tests/install/checks.sh"
+# shellcheck disable=SC2317 # run through check or within
 same_lists() { # same_lists EXPECTED ACTUAL: equal, or the difference shown
     [ "$1" = "$2" ] || { diff <(echo "$1") <(echo "$2"); return 1; }
 }
@@ -98,7 +104,7 @@ dep_names=$(echo "$depends" | tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]/
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 linked=$(objdump -p "$unpacked/usr/games/kotonohafuda" | awk '/NEEDED/ { print $2 }' \
     | while read -r soname; do dpkg -S "*/$multiarch/$soname" | cut -d: -f1; done)
-wanted=$(printf '%s\n' $linked libsdl2-mixer-2.0-0 libsdl2-2.0-0 timgm6mb-soundfont \
+wanted=$(printf '%s\n' "$linked" libsdl2-mixer-2.0-0 libsdl2-2.0-0 timgm6mb-soundfont \
     fonts-ipaexfont-mincho | LC_ALL=C sort -u)
 check "Depends names the linked libraries' packages, SDL2_mixer, SDL2, the SoundFont and the font" \
     same_lists "$wanted" "$dep_names"
@@ -111,7 +117,10 @@ functions=$(sed -n '/^#define KF_SDL_FUNCTIONS/,/clang-format on/p' platform/win
 check "the sound layer's list of SDL functions is found" test "$(echo "$functions" | wc -l)" -ge 10
 for lib in libsdl2-mixer-2.0-0 libsdl2-2.0-0; do
     have=$(declared "$lib")
-    symbols=$(ls /var/lib/dpkg/info/"$lib":*.symbols /var/lib/dpkg/info/"$lib".symbols 2>/dev/null | head -n 1)
+    symbols=
+    for s in /var/lib/dpkg/info/"$lib":*.symbols /var/lib/dpkg/info/"$lib".symbols; do
+        [ -f "$s" ] && { symbols=$s; break; }
+    done
     need=0
     for f in $functions; do
         v=$(awk -v s="$f@Base" '$1 == s { print $2 }' "$symbols")
@@ -232,6 +241,7 @@ check "the root's file list is read ($(echo "$before" | wc -l) entries)" \
 cp "$deb" "$root/tmp/$name"
 in_root apt-get install -y -q --no-install-recommends "./tmp/$name" >>"$work/apt.log" 2>&1 \
     </dev/null
+# shellcheck disable=SC2016 # dpkg-query's own field, not the shell's
 status_of() { in_root dpkg-query -W -f='${Status}' kotonohafuda 2>/dev/null; }
 check "apt installs the package and its dependencies from the package alone" \
     test "$(status_of)" = "install ok installed" || tail -n 30 "$work/apt.log"
@@ -253,6 +263,7 @@ play() {
     started_pid=$!
     pids+=("$started_pid")
 }
+# shellcheck disable=SC2317 # run through check or within
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Waits up to $2 tenths of a second for process $1 to end; its exit status in $status.
 await() {
@@ -295,7 +306,7 @@ umount "$root/proc"
 
 # ---- the portable folder ----
 cmake -S . -B "$work/portable" -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
-    >"$work/portable.log" 2>&1 && cmake --build "$work/portable" -j "$(nproc)" >>"$work/portable.log" 2>&1
+    -DKF_HOST_MEDIAGEN="$KF_HOST_MEDIAGEN" >"$work/portable.log" 2>&1 && cmake --build "$work/portable" -j "$(nproc)" >>"$work/portable.log" 2>&1
 check "the portable build succeeds" test $? -eq 0 || tail -n 20 "$work/portable.log"
 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
     bash tests/install/check_install.sh "$work/portable" kotonohafuda >"$work/portable-check.log" 2>&1

@@ -16,7 +16,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-translations-l10n
     libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
     fonts-ipaexfont-mincho
-    googletest libgtest-dev clang-format
+    googletest libgtest-dev clang-format clang-tidy shellcheck
     xvfb xauth
     clang libclang-rt-14-dev
     libbenchmark-dev

@@ -46,23 +46,24 @@ run_ctest() {
 stage "set-up"
 set_up --windows --web
 
-stage "format"
-find bench core desktop fuzz media platform tests tools web wiring -name '*.cpp' -o -name '*.h' \
-    | xargs clang-format --dry-run --Werror
-# Every file and path the docs name is there; and the check refuses what it is there for.
-python3 scripts/check-docs.py
-python3 scripts/check-docs.py --self-test
+# The field's checkers: clang-format, shellcheck, ESLint, clang-tidy, and every path the docs
+# name.
+stage "checkers"
+bash scripts/checkers.sh
 
 # CMake's default generator (Unix Makefiles), which sees only the dependencies the build
 # declares; the other builds use Ninja. Core's and the platform's tests (ctest label "unit")
-# build and run before the rest of the build.
+# build and run before the rest of the build. The benchmarks are built with the rest, so that
+# they keep compiling; scripts/bench.sh runs them.
 stage "unit tests (core, platform)"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKF_WERROR=ON -DKF_SANITIZE=ON -DKF_BENCH=ON
 cmake --build build/test --parallel "$(nproc)" --target core_tests platform_tests
 run_ctest --no-tests=error -L '^unit$'
 
 stage "test build"
 cmake --build build/test --parallel "$(nproc)"
+# The media generator the test build made and tested is the one every later build runs.
+export KF_HOST_MEDIAGEN=$PWD/build/test/tools/mediagen/kf_mediagen
 
 stage "ctest"
 run_ctest

@@ -44,11 +44,14 @@ ipaex=/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf
 jobs=$(nproc)
 
 {
-    # The media generator and the writer of the page's layout run on this machine.
+    # The media generator and the writer of the page's layout run on this machine. The
+    # generator is the run's one (scripts/mediagen.sh); the build from a copy of the tree below
+    # runs the same.
+    mediagen=$(bash scripts/mediagen.sh)
+    export KF_HOST_MEDIAGEN=$mediagen
     cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
-        >/dev/null
-    cmake --build build/web/host --target kf_mediagen kf_page_layout --parallel "$jobs"
-    mediagen=$root/build/web/host/tools/mediagen/kf_mediagen
+        -DKF_HOST_MEDIAGEN="$mediagen" >/dev/null
+    cmake --build build/web/host --target kf_page_layout --parallel "$jobs"
     page_layout=$root/build/web/host/web/layout/kf_page_layout
 
     # The game's module; its tests only when they are run.

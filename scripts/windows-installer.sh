@@ -53,8 +53,10 @@ for f in "${files[@]}"; do [ "$f" = kotonohafuda.exe ] || ordered+=("$f"); done
 touch -d "@$SOURCE_DATE_EPOCH" "$work/$mark"
 
 # What unpacks each file into the staging folder, folder by folder; each file with its size,
-# in the order of the list; what takes each file away again.
+# in the order of the list; what takes each file away again. $Stage, $INSTDIR and ${EACH} are
+# the installer's own, not the shell's.
 last=
+# shellcheck disable=SC2016
 for f in "${files[@]}" "$mark"; do
     src=$stage/$f
     [ "$f" = "$mark" ] && src=$work/$mark
@@ -69,6 +71,7 @@ for f in "${files[@]}" "$mark"; do
     fi
     printf 'File "/oname=%s" "%s"\n' "$(basename "$f")" "$src" >>"$work/files.nsh"
 done
+# shellcheck disable=SC2016
 for f in "${ordered[@]}" "$mark"; do
     src=$stage/$f
     [ "$f" = "$mark" ] && src=$work/$mark
@@ -76,6 +79,7 @@ for f in "${ordered[@]}" "$mark"; do
     printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}" >>"$work/unfiles.nsh"
 done
 # The folders inside out, each only when it is empty.
+# shellcheck disable=SC2016
 while IFS= read -r -d '' d; do
     d=${d#./}
     printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}" >>"$work/unfiles.nsh"

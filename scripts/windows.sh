@@ -22,9 +22,9 @@ SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l debian/changelog -S Date)"
 export SOURCE_DATE_EPOCH
 
 # The media generator runs on this machine: a build of it for this machine comes first.
-cmake -S . -B build/windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF \
-    >/dev/null
-cmake --build build/windows-host --target kf_mediagen
+mediagen=$(bash scripts/mediagen.sh)
+# The build from a copy of the tree below is handed the same one.
+export KF_HOST_MEDIAGEN=$mediagen
 
 # The tests (and the wine prefix they run in) only when they are run: the zip and the installer
 # are the same bytes either way, as the second build below shows.
@@ -33,7 +33,7 @@ if [ "${1:-}" = "--test" ]; then tests=ON; fi
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DKF_HOST_MEDIAGEN="$root/build/windows-host/tools/mediagen/kf_mediagen" \
+    -DKF_HOST_MEDIAGEN="$mediagen" \
     -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root/=" \
     -DKF_WERROR=ON -DKF_BUILD_TESTS=$tests
 cmake --build build/windows --parallel "$(nproc)"
@@ -54,7 +54,7 @@ cp "$(gcc_dll libstdc++-6.dll)" "$(gcc_dll libgcc_s_seh-1.dll)" "$(gcc_dll libwi
     "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 cp LICENSE "$stage/licenses/kotonohafuda.txt"
 cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/mingw-w64-gcc.txt"

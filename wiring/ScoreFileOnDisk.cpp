@@ -25,7 +25,8 @@ ScoreFileContents Contents(FileStart start)
 
 } // namespace
 
-ScoreFile ScoreFileOnDisk(std::filesystem::path file, bool playerFolder, platform::SaveHooks hooks)
+ScoreFile ScoreFileOnDisk(
+    const std::filesystem::path& file, bool playerFolder, const platform::SaveHooks& hooks)
 {
     if (file.empty()) {
         return { .read = [](std::size_t) { return ScoreFileContents {}; },

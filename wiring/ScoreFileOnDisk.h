@@ -15,7 +15,7 @@ namespace app {
 // made by it. What a save promises (links, permissions, turns, a whole file) is
 // ReplaceDurably's.
 // An empty `file` is nowhere: nothing is read, and every save fails.
-ScoreFile ScoreFileOnDisk(
-    std::filesystem::path file, bool playerFolder = false, platform::SaveHooks hooks = {});
+ScoreFile ScoreFileOnDisk(const std::filesystem::path& file, bool playerFolder = false,
+    const platform::SaveHooks& hooks = {});
 
 } // namespace app

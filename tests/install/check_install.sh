@@ -10,6 +10,7 @@ build=$(cd "$1" && pwd)
 name=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-install-XXXXXX")
 pid=
+# shellcheck disable=SC2317 # run by the trap on exit
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     rm -rf "$work"
@@ -42,14 +43,14 @@ check "the desktop entry starts the program beside it" grep -q '^Exec=.*kotonoha
 # The menu helper writes an entry with the folder's full paths.
 home=$work/home
 mkdir -p "$home"
-HOME=$home XDG_DATA_HOME= sh "$prefix/add-to-menu.sh" >/dev/null
+HOME=$home XDG_DATA_HOME='' sh "$prefix/add-to-menu.sh" >/dev/null
 check "add-to-menu.sh points the menu entry at the folder" \
     grep -qx "Exec=\"$prefix/kotonohafuda\"" "$home/.local/share/applications/kotonohafuda.desktop"
 check "add-to-menu.sh installs the icon" \
     cmp -s "$prefix/kotonohafuda.png" "$home/.local/share/icons/hicolor/64x64/apps/kotonohafuda.png"
 
 # ---- the installed program, started from somewhere else ----
-cd "$work"
+cd "$work" || finish
 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$prefix/$name" >"$work/program.log" 2>&1 &
 pid=$!
 check "the program creates data/score.dat beside itself" within 300 test -s "$prefix/data/score.dat"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The way the install and package checks report: `check` runs a command and counts what
 # failed, `within` gives a command some time to come true, `ended_within` waits for a program
 # to end, `finish` ends with the count. Sourced by check_install.sh, scripts/check-package.sh
@@ -27,6 +28,7 @@ within() {
 }
 # Waits up to $2 tenths of a second for process $1, a child of this shell, to end; its exit
 # status is then in $status, which is empty while it still runs.
+# shellcheck disable=SC2034 # status is read by the script that sourced this one
 ended_within() {
     status=
     for ((i = 0; i < $2; i++)); do

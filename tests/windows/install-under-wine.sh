@@ -27,9 +27,10 @@ icon=$(realpath "$3")
 shots=$(realpath -m "${4:-$(dirname "$installer")/install-screenshots}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wine-install-XXXXXX")
-xvfb= wm=
+xvfb='' wm=''
 # The folders made read-only or mounted over, undone whatever happens.
 frozen=()
+# shellcheck disable=SC2317 # run by the trap on exit
 cleanup() {
     local f
     for f in "${frozen[@]}"; do [ -n "$f" ] && thaw "$f"; done
@@ -83,6 +84,7 @@ entries() { uninstall_keys | grep -c '^"DisplayName"="ことのは札"$'; }
 # A string value as the export writes it, as Windows has it.
 unquote() { sed -e 's/^"//; s/"$//; s/\\"/"/g; s/\\\\/\\/g'; }
 # Every file of FOLDER is in the installed folder, byte for byte.
+# shellcheck disable=SC2317 # run through check or within
 holds() {
     local f
     while IFS= read -r -d '' f; do
@@ -158,14 +160,17 @@ fails() {
     check "and the scores" cmp -s "$scores" "$kept"
 }
 kilobytes() { find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
+# shellcheck disable=SC2317 # run through check or within
 running() { kill -0 "$1" 2>/dev/null; }
 # Within 1 %.
+# shellcheck disable=SC2317 # run through check or within
 near() { [ $((100 * ($1 - $2))) -le "$2" ] && [ $((100 * ($2 - $1))) -le "$2" ]; }
 setup='ことのは札 セットアップ'
 removal='ことのは札 アンインストール'
 # The game through its shortcut, as the Start menu starts it; it runs on its own.
 start_game() { (cd "$work" && wine start /unix "$link" >/dev/null 2>&1); }
 # Closes the game as a player does: the close box, and Yes to the question.
+# shellcheck disable=SC2317 # run through check or within
 close_game() {
     wmctrl -c "$caption"
     await '終了確認' 100 && key '終了確認' Return
@@ -236,6 +241,7 @@ shot uninstaller-3-cancelled
 wmctrl -c "$removal"
 gone "$removal" 100
 wmctrl -c "$apps"
+# shellcheck disable=SC2016 # expanded by eval, when the check runs
 check "and Cancel leaves the program, its shortcut and its entry" \
     eval 'holds "$stage" && test -f "$link" && test "$(entries)" = 1'
 
@@ -259,12 +265,15 @@ wine "$work/kotonohafuda-$higher-windows-x64.exe" /S &
 upgrade=$!
 sleep 4
 check "the silent upgrade waits while the game runs" running "$upgrade"
+# shellcheck disable=SC2016 # expanded by eval, when the check runs
 check "having changed nothing" eval 'holds "$stage" && test "$(value DisplayVersion)" = "\"$version\""'
 check "the game ends when asked" close_game
 ended_within "$upgrade" 600
 check "then the upgrade ends, with status 0" test "$status" = 0
 settle
+# shellcheck disable=SC2016 # expanded by eval, when the check runs
 check "the program is replaced in place" eval 'holds "$newer" && test ! -e "$dir/README.txt"'
+# shellcheck disable=SC2016 # expanded by eval, when the check runs
 check "one Apps entry, of version $higher" \
     eval 'test "$(entries)" = 1 && test "$(value DisplayVersion)" = "\"$higher\""'
 check "the shortcut stays" test -f "$link"
@@ -315,6 +324,7 @@ first=$(windows "$setup")
 wine "$work/kotonohafuda-$higher-windows-x64.exe" >/dev/null 2>&1 &
 second=$!
 box() { comm -13 <(echo "$first" | sort) <(windows "$setup" | sort) | head -n 1; }
+# shellcheck disable=SC2317 # run through check or within
 box_up() { [ -n "$(box)" ]; }
 check "a second installer with its pages says that one is running" within 300 box_up
 sleep 0.5
@@ -365,6 +375,7 @@ check "and the shortcut" test ! -e "$link"
 check "and the Apps entry" test "$(entries)" = 0
 rm -f "$work/user.reg"
 wine regedit /E "$(winpath "$work/user.reg")" 'HKEY_CURRENT_USER\Software' >/dev/null 2>&1
+# shellcheck disable=SC2016 # expanded by eval, when the check runs
 check "no key or value of the player's names the game any more" eval \
     'test -s "$work/user.reg" && ! iconv -f UTF-16 -t UTF-8 "$work/user.reg" | grep -qi -e kotonohafuda -e ことのは札'
 check "the scores are kept" cmp -s "$scores" "$kept"

@@ -17,7 +17,8 @@ set -uo pipefail
 zip=$(realpath "$1")
 shots=$(realpath -m "${2:-$(dirname "$zip")/wine-screenshots}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wine-play-XXXXXX")
-xvfb= wm= game=
+xvfb='' wm='' game=''
+# shellcheck disable=SC2317 # run by the trap on exit
 cleanup() {
     [ -n "$game" ] && kill -KILL "$game" 2>/dev/null
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
@@ -35,13 +36,13 @@ mkdir -p "$shots"
 folder="$work/ことのは 札"
 mkdir -p "$folder"
 (cd "$folder" && unzip -q "$zip")
-exe=$(cd "$folder" && ls ./*.exe | head -n 1)
+exe=$(cd "$folder" && find . -maxdepth 1 -name '*.exe' | LC_ALL=C sort | head -n 1)
 check "the zip holds one program" test -n "$exe" || finish
 
 start_x
 start_wine
 
-cd "$folder"
+cd "$folder" || exit 1
 wine "$exe" >"$work/game.log" 2>&1 &
 game=$!
 sleep 1.5
@@ -99,14 +100,16 @@ WINEPREFIX=$work/prefix timeout 60 wineserver -w
 grep -q '"Default"="1024x768"' "$work/prefix/user.reg" \
     || { echo "the prefix did not keep wine's virtual desktop" >&2; exit 1; }
 
-active= close_x= close_y= reading=
+active='' close_x='' close_y='' reading=''
 look() { # the active window: its kind, its close box and the game's reading
     read -r active close_x close_y reading < <(import -window root -depth 8 rgb:- 2>/dev/null \
         | python3 "$here/active-window.py" 1024 768)
 }
 is_active() { look && [ "$active" = "$1" ]; }
+# shellcheck disable=SC2317 # run through check or within
 running() { kill -0 "$game" 2>/dev/null; }
 # Waits up to $2 tenths of a second until the active window is of kind $1 (see look).
+# shellcheck disable=SC2317 # run through check or within
 await_active() { within "$2" is_active "$1"; }
 click_close() { xdotool mousemove "$close_x" "$close_y" click 1 mousemove 0 0; }
 

@@ -1,16 +1,20 @@
+# shellcheck shell=bash
 # What the Windows checks share, sourced after tests/install/checks.sh with $work (a scratch
 # folder of the check's own) and $shots (where screenshots go) set: a private X server with a
 # window manager, a wine prefix of the check's own in a Japanese locale, the windows found by
 # their names, and a whole game played from the keyboard.
+: "${work:?set by the check that sources this file}" "${shots:?set by the check that sources this file}"
 
 # A private X server with a window manager, as a desktop gives the programs; their process
 # ids are in $xvfb and $wm for the check's clean-up.
 start_x() {
     exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+    # shellcheck disable=SC2034 # ended by the clean-up of the check that sourced this file
     xvfb=$!
     read -r -t 30 number <&3 || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=:$number
     openbox >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # the same
     wm=$!
 }
 

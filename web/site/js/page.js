@@ -176,7 +176,7 @@ export function createPage({ titleReady, gesture = () => {} } = {}) {
             const board = [];
             for (let i = 0; i < game.boardColumns * game.boardRows; i++) board.push(make('button', 'cmdKanji', i, 'at'));
             $('board').append(...board);
-            for (const [name, window] of windows) for (const c of controlsOf(name)) enlist(name, c);
+            for (const name of windows.keys()) for (const c of controlsOf(name)) enlist(name, c);
             chooseLayout();
         },
 
