@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr std::size_t kMaxBytesRead = 64 * 1024; // more than four lines can ever need
+// More than four lines can ever need.
+constexpr std::size_t kMaxBytesRead = std::size_t { 64 } * 1024;
 constexpr std::size_t kValueLines = 4;
 
 std::int32_t Mask(std::int32_t value)

@@ -133,8 +133,8 @@ constexpr std::optional<Control> ControlNamed(std::string_view name)
 
 // One control of one window.
 struct Place {
-    Window window;
-    Control control;
+    Window window {};
+    Control control {};
     int index = 0;
     bool operator==(const Place&) const = default;
 };

@@ -178,7 +178,8 @@ void HeavyLabel::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
-    QFrame::paintEvent(event); // the frame, if any
+    // The frame alone, if any: QLabel's own paint would draw the text as well, without the bold.
+    QFrame::paintEvent(event); // NOLINT(bugprone-parent-virtual-call)
     QPainter painter(this);
     DrawHeavyText(painter, contentsRect(), alignment(), font(), text(),
         palette().color(QPalette::WindowText));

@@ -50,10 +50,7 @@ check_js() {
 # Files clang-tidy leaves alone for now, their findings with them: those with findings that
 # are being reshaped elsewhere, until that work has landed. Paths from the top of the tree, as
 # regular expressions.
-tidy_later=(
-    'core/HighScores\.cpp' 'core/Program\.cpp' 'core/ProgramView\.h' 'desktop/Style\.cpp'
-    'platform/winmm_standin/AudioEngine_sdl\.cpp' 'platform/winmm_standin/WavFile\.h'
-)
+tidy_later=()
 
 # tidy DATABASE [OTHER]: clang-tidy over the sources of DATABASE (those of OTHER aside) that
 # are not found clean already.

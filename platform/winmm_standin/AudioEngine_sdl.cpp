@@ -28,7 +28,8 @@ namespace {
     X(Mix_HaltChannel) X(Mix_PlayChannelTimed) X(Mix_Playing)
 // clang-format on
 struct SdlFunctions {
-#define KF_SDL_FIELD(name) decltype(&::name) name = nullptr;
+// The argument is a name declared, which parentheses cannot enclose.
+#define KF_SDL_FIELD(name) decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
     KF_SDL_FUNCTIONS(KF_SDL_FIELD)
 #undef KF_SDL_FIELD
     bool loaded = false;

@@ -10,7 +10,7 @@ namespace platform::standin {
 
 // Effects larger or longer than these are not played.
 inline constexpr std::size_t kMaxWavFileBytes = std::size_t { 16 } * 1024 * 1024;
-inline constexpr std::uint64_t kMaxWavDurationMs = 5 * 60 * 1000;
+inline constexpr std::uint64_t kMaxWavDurationMs = std::uint64_t { 5 } * 60 * 1000;
 
 struct WavInfo {
     std::uint16_t formatTag = 0; // 1 PCM, 3 float, 0xFFFE extensible, or a compressed kind

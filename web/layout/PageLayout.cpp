@@ -146,9 +146,11 @@ int main()
         for (const layout::ControlRow& row : window.controls)
             arrays[row.control].push_back(&row);
         for (const auto& [control, rows] : arrays) {
-            std::string base = "[data-control=" + Name(NameOf(control)) + "]";
+            std::string base = "[data-control=";
+            base += Name(NameOf(control));
+            base += "]";
             if (windowsWith[control] > 1)
-                base = selector + " " + base;
+                base.insert(0, selector + " ");
             if (rows.size() == 1) {
                 Rule(base, PropertiesOf(window.window, *rows.front()));
                 continue;
